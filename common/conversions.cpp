@@ -1,0 +1,133 @@
+#include "conversions.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace form {
+
+std::string intToText(std::int64_t value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string doubleToText(double value)
+{
+    if (value == 0.0)
+        return "0"; // also for -0.0
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::general, 15);
+    return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+// Decodes one UTF-8 sequence at text[i], advancing i; malformed bytes give 0xFFFD.
+char32_t nextCodePoint(const std::string &text, std::size_t &i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                                 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    i += length;
+    return code;
+}
+
+// Folds what an input method writes for a number ("３．０", "－５", the
+// ideographic space) to ASCII; returns nothing for any other non-ASCII text.
+std::optional<std::string> foldToAscii(const std::string &text)
+{
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t code = nextCodePoint(text, i);
+        if (code < 0x80)
+            ascii += static_cast<char>(code);
+        else if (code >= 0xFF01 && code <= 0xFF5E) // full-width ASCII forms
+            ascii += static_cast<char>(code - 0xFF01 + 0x21);
+        else if (code == 0x3000) // ideographic space
+            ascii += ' ';
+        else if (code == 0x2212) // minus sign
+            ascii += '-';
+        else
+            return std::nullopt;
+    }
+    return ascii;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Sign, digits with an optional point, optional exponent: nothing else, so
+// that "inf", "nan" and hexadecimal forms stay out.
+bool isDecimalNumber(const std::string &s)
+{
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && isDigit(s[i]))
+        ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        std::size_t exponentDigits = 0;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+} // namespace
+
+std::optional<double> textToDouble(const std::string &text)
+{
+    const std::optional<std::string> folded = foldToAscii(text);
+    if (!folded)
+        return std::nullopt;
+    std::size_t first = 0, last = folded->size();
+    while (first < last && isBlank((*folded)[first]))
+        ++first;
+    while (last > first && isBlank((*folded)[last - 1]))
+        --last;
+    std::string number = folded->substr(first, last - first);
+    if (!isDecimalNumber(number))
+        return std::nullopt;
+    if (number[0] == '+') // from_chars takes no plus sign
+        number.erase(0, 1);
+
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size()
+        || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace form

@@ -1,0 +1,22 @@
+#include "application.h"
+
+#include "fonts.h"
+#include "qtform.h"
+
+#include <QApplication>
+
+namespace form {
+
+void setUpApplication(QApplication &app, const QString &name)
+{
+    app.setApplicationName(name);
+    app.setApplicationDisplayName(name);
+    installFontSubstitutes();
+}
+
+void endApplicationOnRequest(QApplication &app, QtForm &form)
+{
+    QObject::connect(&form, &QtForm::endRequested, &app, [] { QCoreApplication::exit(0); });
+}
+
+} // namespace form

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace form {
+
+enum FontStyle { Regular = 0, Bold = 1, Italic = 2 };
+
+// Maps the faces the layouts name ("Comic Sans MS", "ＭＳ Ｐゴシック", ...) to
+// the installed look-alikes. Call once, before the first window is built.
+void installFontSubstitutes();
+
+// A font by its layout name and size in points; Japanese text in it falls
+// back to a face that has Japanese glyphs.
+QFont layoutFont(const QString &family, double points, int style = Regular);
+
+// The face that covers Japanese text wherever a layout face does not.
+QString japaneseFace();
+
+} // namespace form

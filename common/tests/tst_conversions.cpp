@@ -1,0 +1,160 @@
+#include "conversions.h"
+
+#include <QtTest>
+
+#include <clocale>
+#include <optional>
+
+using form::doubleToText;
+using form::intToText;
+using form::textToDouble;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+// The decimal-comma locale the conversions must ignore; the test set-up
+// generates it where it is missing.
+static const char *const kCommaLocale = "de_DE.UTF-8";
+
+class ConversionsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void intToText_data();
+    void intToText();
+    void doubleToText_data();
+    void doubleToText();
+    void summedClockReadsAsTheGameShowsIt_data();
+    void summedClockReadsAsTheGameShowsIt();
+    void textToDouble_data();
+    void textToDouble();
+};
+
+void ConversionsTest::initTestCase_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("C locale") << QByteArray("C");
+    QTest::newRow("decimal comma locale") << QByteArray(kCommaLocale);
+}
+
+void ConversionsTest::init()
+{
+    QFETCH_GLOBAL(QByteArray, locale);
+    if (!std::setlocale(LC_ALL, locale.constData()))
+        QFAIL(qPrintable(QStringLiteral("locale %1 is missing: run the test set-up, or "
+                                        "localedef -i de_DE -f UTF-8 de_DE.UTF-8")
+                             .arg(QString::fromLatin1(locale))));
+}
+
+void ConversionsTest::cleanup() { std::setlocale(LC_ALL, "C"); }
+
+void ConversionsTest::intToText_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << qint64(0) << "0";
+    QTest::newRow("ten") << qint64(10) << "10";
+    QTest::newRow("minus one") << qint64(-1) << "-1";
+    QTest::newRow("no grouping") << qint64(1234567) << "1234567";
+    QTest::newRow("16-bit low") << qint64(-32768) << "-32768";
+    QTest::newRow("32-bit high") << qint64(2147483647) << "2147483647";
+}
+
+void ConversionsTest::intToText()
+{
+    QFETCH(qint64, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(form::intToText(value)), text);
+}
+
+void ConversionsTest::doubleToText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("hundredth") << 0.01 << "0.01";
+    QTest::newRow("one") << 1.0 << "1";
+    QTest::newRow("ten") << 10.0 << "10";
+    QTest::newRow("minus one") << -1.0 << "-1";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("half") << 0.5 << "0.5";
+    QTest::newRow("fifteen digits kept") << 9.99999999999983 << "9.99999999999983";
+    QTest::newRow("sixteenth digit rounded") << 0.1 + 0.2 << "0.3";
+}
+
+void ConversionsTest::doubleToText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(form::doubleToText(value)), text);
+}
+
+void ConversionsTest::summedClockReadsAsTheGameShowsIt_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1") << 1 << "0.01";
+    QTest::newRow("100") << 100 << "1";
+    QTest::newRow("1000") << 1000 << "9.99999999999983";
+    QTest::newRow("1201") << 1201 << "12.0099999999998";
+}
+
+void ConversionsTest::summedClockReadsAsTheGameShowsIt()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, text);
+    double sum = 0;
+    for (int i = 0; i < ticks; ++i)
+        sum += 0.01;
+    QCOMPARE(QString::fromStdString(form::doubleToText(sum)), text);
+}
+
+void ConversionsTest::textToDouble_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<std::optional<double>>("value");
+    const std::optional<double> none;
+    QTest::newRow("integer") << QByteArray("3") << std::optional(3.0);
+    QTest::newRow("blanks around") << QByteArray("  3\t") << std::optional(3.0);
+    QTest::newRow("fraction") << QByteArray("2.5") << std::optional(2.5);
+    QTest::newRow("plus sign") << QByteArray("+3") << std::optional(3.0);
+    QTest::newRow("minus sign") << QByteArray("-1") << std::optional(-1.0);
+    QTest::newRow("exponent") << QByteArray("30e-1") << std::optional(3.0);
+    QTest::newRow("exponent with plus") << QByteArray("3E+0") << std::optional(3.0);
+    QTest::newRow("point first") << QByteArray(".5") << std::optional(0.5);
+    QTest::newRow("point last") << QByteArray("3.") << std::optional(3.0);
+    QTest::newRow("full-width digits") << QByteArray("１２") << std::optional(12.0);
+    QTest::newRow("full-width minus") << QByteArray("－５") << std::optional(-5.0);
+    QTest::newRow("full-width point") << QByteArray("３．０") << std::optional(3.0);
+    QTest::newRow("ideographic spaces") << QByteArray("　３　") << std::optional(3.0);
+    QTest::newRow("empty") << QByteArray("") << none;
+    QTest::newRow("only blanks") << QByteArray("   ") << none;
+    QTest::newRow("word") << QByteArray("abc") << none;
+    QTest::newRow("trailing junk") << QByteArray("3abc") << none;
+    QTest::newRow("comma as point") << QByteArray("2,5") << none;
+    QTest::newRow("blank inside") << QByteArray("1 2") << none;
+    QTest::newRow("sign alone") << QByteArray("-") << none;
+    QTest::newRow("point alone") << QByteArray(".") << none;
+    QTest::newRow("exponent without digits") << QByteArray("3e") << none;
+    QTest::newRow("two signs") << QByteArray("+-3") << none;
+    QTest::newRow("too large") << QByteArray("1e999") << none;
+    QTest::newRow("too small") << QByteArray("1e-999") << none;
+    QTest::newRow("infinity") << QByteArray("inf") << none;
+    QTest::newRow("nan") << QByteArray("nan") << none;
+    QTest::newRow("hexadecimal") << QByteArray("0x10") << none;
+    QTest::newRow("kanji numeral") << QByteArray("三") << none;
+    QTest::newRow("broken utf-8") << QByteArray("3\xff") << none;
+}
+
+void ConversionsTest::textToDouble()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(std::optional<double>, value);
+    QCOMPARE(form::textToDouble(text.toStdString()), value);
+}
+
+QTEST_GUILESS_MAIN(ConversionsTest)
+#include "tst_conversions.moc"

@@ -1,0 +1,195 @@
+#include "fonts.h"
+#include "messageanswerer.h"
+#include "qtform.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QTimer>
+#include <QtTest>
+
+class QtFormTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void timerOnTwiceKeepsItsRhythm();
+    void timerWithIntervalZeroNeverRuns();
+    void timerOffStopsAtOnce();
+    void intervalChangeWhileOnTakesEffect();
+
+    void labelGivesBackTheTextLastSet();
+    void imageKeepsItsFractionalPlace();
+    void buttonKeepsItsFaceWhenDisabled();
+
+    void messageIsModalWithOneOkAndTheTitle();
+
+    void layoutFaceMapsToInstalledFace_data();
+    void layoutFaceMapsToInstalledFace();
+    void japaneseTextHasGlyphs_data();
+    void japaneseTextHasGlyphs();
+};
+
+void QtFormTest::initTestCase() { form::installFontSubstitutes(); }
+
+void QtFormTest::timerOnTwiceKeepsItsRhythm()
+{
+    QWidget window;
+    form::QtForm form(&window, "Test");
+    QTimer *timer = form.addTimer("Timer1", 200, true);
+    QTest::qSleep(100);
+    form.timer("Timer1").setOn(true);
+    QVERIFY2(timer->remainingTime() < 150, "switching on again restarted the timer");
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+}
+
+void QtFormTest::timerWithIntervalZeroNeverRuns()
+{
+    QWidget window;
+    form::QtForm form(&window, "Test");
+    QTimer *timer = form.addTimer("Timer1", 0, false);
+    form.timer("Timer1").setOn(true);
+    QVERIFY(form.timer("Timer1").isOn());
+    QVERIFY(!timer->isActive());
+    form.timer("Timer1").setInterval(130);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 130);
+}
+
+void QtFormTest::timerOffStopsAtOnce()
+{
+    QWidget window;
+    form::QtForm form(&window, "Test");
+    QTimer *timer = form.addTimer("Timer3", 10, true);
+    int ticks = 0;
+    connect(timer, &QTimer::timeout, [&] { ++ticks; });
+    QTest::qSleep(30); // ticks are due now
+    form.timer("Timer3").setOn(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(ticks, 0);
+    QVERIFY(!timer->isActive());
+}
+
+void QtFormTest::intervalChangeWhileOnTakesEffect()
+{
+    QWidget window;
+    form::QtForm form(&window, "Test");
+    QTimer *timer = form.addTimer("Timer1", 200, true);
+    form.timer("Timer1").setInterval(130);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 130);
+    QCOMPARE(form.timer("Timer1").interval(), 130);
+}
+
+void QtFormTest::labelGivesBackTheTextLastSet()
+{
+    QWidget window;
+    form::QtForm form(&window, "Test");
+    QLabel *label = form.addLabel("Label1", &window, {0, 0, 50, 20}, "TIME",
+                                  form::LabelBackground::Transparent);
+    QCOMPARE(form.label("Label1").caption(), std::string("TIME"));
+    form.label("Label1").setCaption("残り 9.99999999999983");
+    QCOMPARE(form.label("Label1").caption(), std::string("残り 9.99999999999983"));
+    QCOMPARE(label->text(), QStringLiteral("残り 9.99999999999983"));
+}
+
+void QtFormTest::imageKeepsItsFractionalPlace()
+{
+    QWidget window;
+    form::QtForm form(&window, "Test");
+    QWidget *image = form.addImage("Image1", &window, {48, 128, 32, 32}, ":/none.svg", "sprite");
+    QCOMPARE(form.image("Image1").left(), 48.0f);
+    form.image("Image1").setLeft(49.25f);
+    QCOMPARE(form.image("Image1").left(), 49.25f);
+    QCOMPARE(image->pos(), QPoint(49, 128));
+}
+
+void QtFormTest::buttonKeepsItsFaceWhenDisabled()
+{
+    QWidget window;
+    window.resize(100, 40);
+    form::QtForm form(&window, "Test");
+    form.addButton("Command2", &window, {0, 0, 49, 31}, "STOP", QColor(255, 0, 0), QFont(), false);
+    QVERIFY(!form.button("Command2").isEnabled());
+    const QImage picture = window.grab().toImage();
+    QCOMPARE(QColor(picture.pixel(5, 25)), QColor(255, 0, 0));
+}
+
+void QtFormTest::messageIsModalWithOneOkAndTheTitle()
+{
+    QWidget window;
+    window.show();
+    form::QtForm form(&window, "Scurrix");
+    form::testing::MessageAnswerer answerer;
+    bool parentedToWindow = false;
+    answerer.onShown = [&](QMessageBox *box) {
+        parentedToWindow = box->parentWidget() == &window && box->isModal();
+    };
+    form.showMessage("(=￣▽￣=)Ｖ <b>やったね</b>");
+    QCOMPARE(answerer.texts, QStringList{"(=￣▽￣=)Ｖ <b>やったね</b>"});
+    QCOMPARE(answerer.titles, QStringList{"Scurrix"});
+    QCOMPARE(answerer.buttonCounts, QList<int>{1});
+    QCOMPARE(answerer.hadIcon, QList<bool>{false});
+    QVERIFY(parentedToWindow);
+}
+
+void QtFormTest::layoutFaceMapsToInstalledFace_data()
+{
+    QTest::addColumn<QString>("layoutFace");
+    QTest::addColumn<QString>("installedFace");
+    QTest::newRow("Comic Sans MS") << "Comic Sans MS" << "Comic Neue";
+    QTest::newRow("Palatino Linotype") << "Palatino Linotype" << "P052";
+    QTest::newRow("MS Serif") << "MS Serif" << "Nimbus Roman";
+    QTest::newRow("Small Fonts") << "Small Fonts" << "Nimbus Sans";
+    QTest::newRow("MS P Gothic") << "ＭＳ Ｐゴシック" << "IPAPGothic";
+}
+
+void QtFormTest::layoutFaceMapsToInstalledFace()
+{
+    QFETCH(QString, layoutFace);
+    QFETCH(QString, installedFace);
+    const QFont font = form::layoutFont(layoutFace, 20, form::Bold);
+    QCOMPARE(font.family(), layoutFace);
+    // Faces installed twice (OpenType and Type 1) carry their foundry: "P052 [urw]".
+    const QString resolved = QFontInfo(font).family();
+    QVERIFY2(resolved == installedFace || resolved.startsWith(installedFace + " ["), qPrintable(resolved));
+}
+
+void QtFormTest::japaneseTextHasGlyphs_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("default face") << QApplication::font() << "残り";
+    QTest::newRow("Comic Sans MS") << form::layoutFont("Comic Sans MS", 27.75, form::Bold) << "PUSH秒";
+    QTest::newRow("Palatino Linotype")
+        << form::layoutFont("Palatino Linotype", 21.75, form::Bold | form::Italic) << "TIME秒";
+    QTest::newRow("MS P Gothic") << form::layoutFont("ＭＳ Ｐゴシック", 14.25, form::Bold) << "カウント+1";
+}
+
+void QtFormTest::japaneseTextHasGlyphs()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    // Every glyph laid out must come from a face that has it (index 0 is
+    // the "missing glyph" box).
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        for (quint32 index : run.glyphIndexes()) {
+            QVERIFY2(index != 0, qPrintable(run.rawFont().familyName()));
+            ++glyphs;
+        }
+    }
+    QCOMPARE(glyphs, text.size());
+}
+
+QTEST_MAIN(QtFormTest)
+#include "tst_qtform.moc"
