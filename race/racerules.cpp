@@ -1,0 +1,115 @@
+#include "racerules.h"
+
+#include "conversions.h"
+
+namespace race {
+
+namespace {
+constexpr float kStep = 1;
+constexpr float kCatchDistance = 10;
+constexpr float kFinishLine = 100;
+constexpr double kClockStep = 0.01;
+constexpr double kFastLimit = 12;
+constexpr double kSlowLimit = 20;
+} // namespace
+
+int chaseInterval(Level level)
+{
+    switch (level) {
+    case Level::Beginner:
+        return 200;
+    case Level::Intermediate:
+        return 170;
+    case Level::Advanced:
+        return 130;
+    }
+    return 0;
+}
+
+RaceRules::RaceRules(form::FormServices &form)
+    : m_form(form),
+      m_chase(form.timer("Timer1")),
+      m_referee(form.timer("Timer2")),
+      m_clock(form.timer("Timer3")),
+      m_push(form.button("Command1")),
+      m_player(form.image("Image1")),
+      m_chaser(form.image("Image2")),
+      m_time(form.label("Label1"))
+{
+    m_state.playerX = m_player.left();
+    m_state.chaserX = m_chaser.left();
+}
+
+void RaceRules::levelClick(Level level)
+{
+    m_chase.setInterval(chaseInterval(level));
+    m_push.setEnabled(true);
+}
+
+void RaceRules::pushClick()
+{
+    m_chase.setOn(true);
+    m_clock.setOn(true);
+    m_state.playerX += kStep;
+    m_player.setLeft(m_state.playerX);
+}
+
+void RaceRules::chaseTick()
+{
+    if (m_state.decided)
+        return;
+    m_state.chaserX += kStep;
+    m_chaser.setLeft(m_state.chaserX);
+}
+
+void RaceRules::clockTick()
+{
+    if (m_state.decided)
+        return;
+    // Summed tick by tick, drift included: the shown time is this sum.
+    m_state.raceTime = m_state.raceTime.value_or(0) + kClockStep;
+    m_time.setCaption(form::doubleToText(*m_state.raceTime));
+}
+
+void RaceRules::refereeTick()
+{
+    if (m_state.decided)
+        return;
+
+    // Caught comes first: a tick where both hold is a loss.
+    const float reach = m_state.chaserX + kCatchDistance;
+    if (reach >= m_state.playerX) {
+        m_state.decided = true;
+        m_clock.setOn(false);
+        m_form.showMessage("死ぬぅ～～");
+        m_form.showMessage("GAME OVER");
+        m_form.closeWindow();
+        return;
+    }
+
+    if (m_state.playerX >= kFinishLine) {
+        m_state.decided = true;
+        m_chase.setOn(false);
+        m_clock.setOn(false);
+        m_form.showMessage("(=￣▽￣=)Ｖ やったね");
+        m_form.showMessage("こうしてゴキブリ君は殺虫地獄から逃げ出せました");
+        m_form.showMessage("TIME=" + (m_state.raceTime ? form::doubleToText(*m_state.raceTime) : ""));
+        showVerdict();
+        m_form.endProgram();
+    }
+}
+
+void RaceRules::showVerdict()
+{
+    m_form.showMessage("評価、、、、、、、、");
+    const double time = m_state.raceTime.value_or(0);
+    if (time < kFastLimit)
+        m_form.showMessage("ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!");
+    else if (time > kFastLimit && time < kSlowLimit)
+        m_form.showMessage("o(-_-;*) ウゥム…");
+    else if (time >= kSlowLimit)
+        m_form.showMessage("(≧◇≦)乂ダメダメッ!");
+    // Exactly 12 earns no grade.
+}
+
+} // namespace race

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "formservices.h"
+
+#include <optional>
+
+namespace race {
+
+enum class Level { Beginner, Intermediate, Advanced };
+
+// Milliseconds between two steps of the can at each level.
+int chaseInterval(Level level);
+
+struct RaceState {
+    float playerX = 0;              // left edge of the cockroach, in track units
+    float chaserX = 0;              // left edge of the spray can
+    std::optional<double> raceTime; // empty until the clock's first tick
+    bool decided = false;           // lost or won; every later tick is ignored
+};
+
+// The race: a cockroach pushed along the track by the player's clicks, a can
+// creeping after it on the chase timer, a clock from the first push, and a
+// referee that decides the race every 50 ms.
+//
+// Track units are layout pixels: the cockroach starts 48 units ahead of the
+// can and 52 short of the finish line.
+class RaceRules
+{
+public:
+    // The two positions start where the layout puts the sprites.
+    explicit RaceRules(form::FormServices &form);
+
+    void levelClick(Level level); // Command2, Command3, Command4
+    void pushClick();             // Command1
+    void chaseTick();             // Timer1
+    void refereeTick();           // Timer2
+    void clockTick();             // Timer3
+
+    const RaceState &state() const { return m_state; }
+
+private:
+    void showVerdict();
+
+    form::FormServices &m_form;
+    form::Timer &m_chase;
+    form::Timer &m_referee;
+    form::Timer &m_clock;
+    form::Button &m_push;
+    form::Image &m_player;
+    form::Image &m_chaser;
+    form::Label &m_time;
+    RaceState m_state;
+};
+
+} // namespace race
