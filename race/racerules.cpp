@@ -99,17 +99,23 @@ void RaceRules::refereeTick()
     }
 }
 
+std::vector<std::string> verdictMessages(const std::optional<double> &raceTime)
+{
+    std::vector<std::string> messages{"評価、、、、、、、、"};
+    const double time = raceTime.value_or(0);
+    if (time < kFastLimit)
+        messages.push_back("ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!");
+    else if (time > kFastLimit && time < kSlowLimit)
+        messages.push_back("o(-_-;*) ウゥム…");
+    else if (time >= kSlowLimit)
+        messages.push_back("(≧◇≦)乂ダメダメッ!");
+    return messages;
+}
+
 void RaceRules::showVerdict()
 {
-    m_form.showMessage("評価、、、、、、、、");
-    const double time = m_state.raceTime.value_or(0);
-    if (time < kFastLimit)
-        m_form.showMessage("ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!");
-    else if (time > kFastLimit && time < kSlowLimit)
-        m_form.showMessage("o(-_-;*) ウゥム…");
-    else if (time >= kSlowLimit)
-        m_form.showMessage("(≧◇≦)乂ダメダメッ!");
-    // Exactly 12 earns no grade.
+    for (const std::string &message : verdictMessages(m_state.raceTime))
+        m_form.showMessage(message);
 }
 
 } // namespace race

@@ -3,6 +3,8 @@
 #include "formservices.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace race {
 
@@ -17,6 +19,10 @@ struct RaceState {
     std::optional<double> raceTime; // empty until the clock's first tick
     bool decided = false;           // lost or won; every later tick is ignored
 };
+
+// The closing grade of an escape after raceTime: the lead-in message and, but
+// for a time of exactly 12, the grade itself.
+std::vector<std::string> verdictMessages(const std::optional<double> &raceTime);
 
 // The race: a cockroach pushed along the track by the player's clicks, a can
 // creeping after it on the chase timer, a clock from the first push, and a

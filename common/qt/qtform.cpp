@@ -3,6 +3,7 @@
 #include "desktopbeep.h"
 #include "svgpicture.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -211,6 +212,8 @@ void QtForm::showMessage(const std::string &text)
     QMessageBox box(QMessageBox::NoIcon, m_title, QString::fromStdString(text), QMessageBox::Ok,
                     m_window);
     box.setTextFormat(Qt::PlainText);
+    // Some styles put a tick on dialog buttons; the box shows nothing but its text.
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
     box.exec();
 }
 

@@ -1,0 +1,143 @@
+#include "messageanswerer.h"
+#include "qtform.h"
+#include "racewindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using form::testing::MessageAnswerer;
+
+class RaceWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void opensAsLaidOut();
+    void layoutColoursWhereTheyBelong_data();
+    void layoutColoursWhereTheyBelong();
+    void pushTakesNoClickBeforeALevel();
+    void wonRaceShowsItsMessagesAndEndsTheProgram();
+    void lostRaceSaysGameOverAndCloses();
+
+private:
+    static QPushButton *button(QWidget &window, const char *name)
+    {
+        return window.findChild<QPushButton *>(name);
+    }
+};
+
+void RaceWindowTest::initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+void RaceWindowTest::opensAsLaidOut()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Scurrix"));
+    QCOMPARE(window.size(), QSize(379, 298));
+    QCOMPARE(button(window, "Command1")->text(), QStringLiteral("PUSH!!"));
+    QVERIFY(!button(window, "Command1")->isEnabled());
+    QCOMPARE(window.findChild<QLabel *>("Label1")->text(), QStringLiteral("TIME"));
+    QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>("Picture1"));
+    QVERIFY(!window.windowIcon().isNull());
+}
+
+void RaceWindowTest::layoutColoursWhereTheyBelong_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("yellow background") << QPoint(3, 3) << QColor(255, 255, 0);
+    QTest::newRow("yellow below the buttons") << QPoint(200, 295) << QColor(255, 255, 0);
+    QTest::newRow("初級 cyan") << QPoint(30, 220) << QColor(0, 255, 255);
+    QTest::newRow("中級 green") << QPoint(30, 245) << QColor(0, 255, 0);
+    QTest::newRow("上級 red") << QPoint(30, 270) << QColor(255, 0, 0);
+    QTest::newRow("PUSH!! blue") << QPoint(118, 222) << QColor(0, 0, 255);
+}
+
+void RaceWindowTest::layoutColoursWhereTheyBelong()
+{
+    QFETCH(QPoint, place);
+    QFETCH(QColor, colour);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage picture = window.grab().toImage();
+    QCOMPARE(QColor(picture.pixel(place)), colour);
+}
+
+void RaceWindowTest::pushTakesNoClickBeforeALevel()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget *cockroach = window.findChild<QWidget *>("Image1");
+    QTest::mouseClick(button(window, "Command1"), Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(window.state().playerX, 48.0f);
+    QCOMPARE(cockroach->x(), 48);
+    QCOMPARE(window.findChild<QLabel *>("Label1")->text(), QStringLiteral("TIME"));
+
+    QTest::mouseClick(button(window, "Command2"), Qt::LeftButton);
+    QVERIFY(button(window, "Command1")->isEnabled());
+    QTest::mouseClick(button(window, "Command1"), Qt::LeftButton);
+    QCOMPARE(window.state().playerX, 49.0f);
+    QCOMPARE(cockroach->x(), 49);
+}
+
+void RaceWindowTest::wonRaceShowsItsMessagesAndEndsTheProgram()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+    MessageAnswerer answerer;
+
+    QTest::mouseClick(button(window, "Command2"), Qt::LeftButton);
+    QPushButton *push = button(window, "Command1");
+    QTest::mouseClick(push, Qt::LeftButton);
+    QTRY_VERIFY(window.findChild<QLabel *>("Label1")->text() != QStringLiteral("TIME"));
+    for (int i = 1; i < 52; ++i)
+        QTest::mouseClick(push, Qt::LeftButton);
+    QCOMPARE(window.state().playerX, 100.0f);
+
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(answerer.texts.size(), 5);
+    QCOMPARE(answerer.texts.at(0), QStringLiteral("(=￣▽￣=)Ｖ やったね"));
+    QCOMPARE(answerer.texts.at(1), QStringLiteral("こうしてゴキブリ君は殺虫地獄から逃げ出せました"));
+    QVERIFY2(answerer.texts.at(2).startsWith("TIME=0."), qPrintable(answerer.texts.at(2)));
+    QCOMPARE(answerer.texts.at(3), QStringLiteral("評価、、、、、、、、"));
+    QCOMPARE(answerer.texts.at(4), QStringLiteral("ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!"));
+    QCOMPARE(answerer.titles, QStringList(5, QStringLiteral("Scurrix")));
+    QCOMPARE(answerer.texts.at(2), "TIME=" + window.findChild<QLabel *>("Label1")->text());
+}
+
+void RaceWindowTest::lostRaceSaysGameOverAndCloses()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+    // Each box stays open a while: the chase and referee ticks that arrive
+    // meanwhile must change nothing.
+    MessageAnswerer answerer(300);
+    QWidget *can = window.findChild<QWidget *>("Image2");
+    QList<int> canAtEachMessage;
+    answerer.onShown = [&](QMessageBox *) { canAtEachMessage << can->x(); };
+
+    QTest::mouseClick(button(window, "Command4"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "Command1"), Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 15000);
+    QCOMPARE(answerer.texts, QStringList({"死ぬぅ～～", "GAME OVER"}));
+    QCOMPARE(canAtEachMessage.size(), 2);
+    QCOMPARE(canAtEachMessage.at(1), canAtEachMessage.at(0));
+    QCOMPARE(can->x(), canAtEachMessage.at(0));
+    QCOMPARE(window.state().chaserX + 10, window.state().playerX);
+    QCOMPARE(ended.count(), 0);
+}
+
+QTEST_MAIN(RaceWindowTest)
+#include "tst_racewindow.moc"
