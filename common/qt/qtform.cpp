@@ -154,7 +154,8 @@ QPushButton *QtForm::addButton(const std::string &name, QWidget *parent, const Q
     button->setObjectName(QString::fromStdString(name));
     button->setGeometry(geometry);
     button->setFont(font);
-    button->setStyleSheet(faceStyle(face));
+    if (face.isValid())
+        button->setStyleSheet(faceStyle(face));
     button->setEnabled(enabled);
     m_buttons[name] = std::make_unique<QtButton>(button);
     return button;

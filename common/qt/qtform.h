@@ -37,6 +37,8 @@ public:
 
     QWidget *window() const { return m_window; }
 
+    // A face colour gives a button of that colour (kept when disabled); an
+    // invalid QColor, an ordinary button of the style.
     QPushButton *addButton(const std::string &name, QWidget *parent, const QRect &geometry,
                            const QString &caption, const QColor &face,
                            const QFont &font = QFont(), bool enabled = true);

@@ -30,7 +30,7 @@ struct FakeLabel : Label {
 };
 
 struct FakeButton : Button {
-    bool enabled = true;
+    bool enabled = true; // a fixture sets the layout's disabled buttons
     void setEnabled(bool value) override { enabled = value; }
     bool isEnabled() const override { return enabled; }
 };
