@@ -1,0 +1,204 @@
+#include "counterrules.h"
+#include "fakeform.h"
+
+#include <QtTest>
+
+#include <clocale>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+using form::testing::FakeForm;
+
+// A decimal-comma locale, under which the target must still read "2.5" as
+// two and a half and "2,5" as no number.
+static const char *const kCommaLocale = "de_DE.UTF-8";
+static const std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+static const int kNever = -1;
+
+class CounterRulesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void finishesOnTheClickTheTargetNames_data();
+    void finishesOnTheClickTheTargetNames();
+    void eachClickComparesWithTheTargetThen_data();
+    void eachClickComparesWithTheTargetThen();
+    void changeEnablesTheCountButtonForGood();
+    void countStopsAtTheLargest32BitValue_data();
+    void countStopsAtTheLargest32BitValue();
+};
+
+// The window as laid out: the count shows 0 and the button is disabled.
+struct Counter {
+    FakeForm form;
+    counter::CounterRules rules;
+
+    Counter() : rules(laidOut(form)) {}
+
+    static FakeForm &laidOut(FakeForm &form)
+    {
+        form.label("Label1").text = "0";
+        form.button("Command1").enabled = false;
+        return form;
+    }
+
+    void type(const QByteArray &target)
+    {
+        form.textBox("Text1").value = target.toStdString();
+        rules.targetChange();
+    }
+};
+
+static const std::vector<std::string> kFinish{"beep", "message これで全部です。", "close"};
+
+void CounterRulesTest::initTestCase_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("C locale") << QByteArray("C");
+    QTest::newRow("decimal comma locale") << QByteArray(kCommaLocale);
+}
+
+void CounterRulesTest::init()
+{
+    QFETCH_GLOBAL(QByteArray, locale);
+    if (!std::setlocale(LC_ALL, locale.constData()))
+        QFAIL(qPrintable(QStringLiteral("locale %1 is missing: run the test set-up, or "
+                                        "localedef -i de_DE -f UTF-8 de_DE.UTF-8")
+                             .arg(QString::fromLatin1(locale))));
+}
+
+void CounterRulesTest::cleanup() { std::setlocale(LC_ALL, "C"); }
+
+void CounterRulesTest::finishesOnTheClickTheTargetNames_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("finishingClick");
+    QTest::newRow("3") << QByteArray("3") << 3;
+    QTest::newRow("blanks around") << QByteArray(" 3 ") << 3;
+    QTest::newRow("3.0") << QByteArray("3.0") << 3;
+    QTest::newRow("plus sign") << QByteArray("+3") << 3;
+    QTest::newRow("3e0") << QByteArray("3e0") << 3;
+    QTest::newRow("30e-1") << QByteArray("30e-1") << 3;
+    QTest::newRow("full-width digit") << QByteArray("３") << 3;
+    QTest::newRow("ideographic spaces around") << QByteArray("　３　") << 3;
+    QTest::newRow("full-width 3.0") << QByteArray("３．０") << 3;
+    QTest::newRow("two digits full-width") << QByteArray("１２") << 12;
+    QTest::newRow("zero") << QByteArray("0") << kNever;
+    QTest::newRow("negative") << QByteArray("-1") << kNever;
+    QTest::newRow("fraction") << QByteArray("2.5") << kNever;
+    QTest::newRow("decimal comma") << QByteArray("2,0") << kNever;
+    QTest::newRow("empty") << QByteArray("") << kNever;
+    QTest::newRow("word") << QByteArray("abc") << kNever;
+    QTest::newRow("number then word") << QByteArray("3abc") << kNever;
+    QTest::newRow("too large for a double") << QByteArray("1e999") << kNever;
+    QTest::newRow("nan") << QByteArray("nan") << kNever;
+}
+
+void CounterRulesTest::finishesOnTheClickTheTargetNames()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(int, finishingClick);
+    Counter counter;
+    counter.type(target);
+    for (int click = 1; click <= 20; ++click) {
+        counter.rules.countClick();
+        QCOMPARE(counter.form.label("Label1").text, std::to_string(click));
+        if (click == finishingClick) {
+            QCOMPARE(counter.form.events, kFinish);
+            return;
+        }
+        QCOMPARE(counter.form.events, std::vector<std::string>{});
+    }
+    QCOMPARE(finishingClick, kNever);
+}
+
+void CounterRulesTest::eachClickComparesWithTheTargetThen_data()
+{
+    // The text in the box at each click, one entry per click.
+    QTest::addColumn<QByteArrayList>("targets");
+    QTest::addColumn<int>("finishingClick");
+    QTest::newRow("typed after two clicks")
+        << QByteArrayList{"", "", "4", "4"} << 4;
+    QTest::newRow("set to the next count") << QByteArrayList{"abc", "abc", "3"} << 3;
+    QTest::newRow("lowered to the count shown")
+        << QByteArrayList{"9", "9", "2", "2", "2"} << kNever;
+    QTest::newRow("lowered below the count shown")
+        << QByteArrayList{"9", "9", "9", "1", "1"} << kNever;
+    QTest::newRow("raised past the next count before it came")
+        << QByteArrayList{"3", "3", "5", "5", "5"} << 5;
+    QTest::newRow("emptied, then the next count")
+        << QByteArrayList{"5", "", "", "4"} << 4;
+}
+
+void CounterRulesTest::eachClickComparesWithTheTargetThen()
+{
+    QFETCH(QByteArrayList, targets);
+    QFETCH(int, finishingClick);
+    Counter counter;
+    int click = 0;
+    for (const QByteArray &target : targets) {
+        counter.type(target);
+        counter.rules.countClick();
+        ++click;
+        QCOMPARE(counter.form.label("Label1").text, std::to_string(click));
+        if (click == finishingClick) {
+            QCOMPARE(counter.form.events, kFinish);
+            return;
+        }
+        QCOMPARE(counter.form.events, std::vector<std::string>{});
+    }
+    QCOMPARE(finishingClick, kNever);
+}
+
+void CounterRulesTest::changeEnablesTheCountButtonForGood()
+{
+    Counter counter;
+    const auto &button = counter.form.button("Command1");
+    QVERIFY(!button.enabled);
+    counter.type("3");
+    QVERIFY(button.enabled);
+    counter.type("");
+    QVERIFY(button.enabled);
+    counter.rules.countClick();
+    QVERIFY(button.enabled);
+    QCOMPARE(counter.form.events, std::vector<std::string>{});
+}
+
+void CounterRulesTest::countStopsAtTheLargest32BitValue_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("met");
+    QTest::newRow("first click") << 0 << QByteArray("1") << 1 << true;
+    QTest::newRow("reaches the largest value") << kLargest - 1 << QByteArray("") << kLargest << false;
+    QTest::newRow("meets the largest value")
+        << kLargest - 1 << QByteArray("2147483647") << kLargest << true;
+    QTest::newRow("stays at the largest value") << kLargest << QByteArray("") << kLargest << false;
+    QTest::newRow("no wrap to the smallest")
+        << kLargest << QByteArray("-2147483648") << kLargest << false;
+    QTest::newRow("standing count is not met again")
+        << kLargest << QByteArray("2147483647") << kLargest << false;
+    QTest::newRow("one past it never comes")
+        << kLargest << QByteArray("2147483648") << kLargest << false;
+}
+
+void CounterRulesTest::countStopsAtTheLargest32BitValue()
+{
+    QFETCH(int, before);
+    QFETCH(QByteArray, target);
+    QFETCH(int, after);
+    QFETCH(bool, met);
+    const counter::CountStep step = counter::countOneMore(before, target.toStdString());
+    QCOMPARE(step.clickCount, after);
+    QCOMPARE(step.targetMet, met);
+}
+
+QTEST_GUILESS_MAIN(CounterRulesTest)
+#include "tst_counterrules.moc"

@@ -1,0 +1,113 @@
+#include "counterwindow.h"
+#include "messageanswerer.h"
+#include "qtform.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using form::testing::MessageAnswerer;
+
+class CounterWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void opensWithTheFocusInTheEmptyBox();
+    void typedTargetIsCountedUpTo_data();
+    void typedTargetIsCountedUpTo();
+
+private:
+    static QPushButton *command1(QWidget &window) { return window.findChild<QPushButton *>("Command1"); }
+    static QLineEdit *text1(QWidget &window) { return window.findChild<QLineEdit *>("Text1"); }
+    static QString label1(QWidget &window) { return window.findChild<QLabel *>("Label1")->text(); }
+};
+
+void CounterWindowTest::initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+
+void CounterWindowTest::opensWithTheFocusInTheEmptyBox()
+{
+    counter::CounterWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tallyo"));
+    QCOMPARE(window.size(), QSize(214, 157));
+    QVERIFY(!window.windowIcon().pixmap(32).isNull());
+    QCOMPARE(QApplication::focusWidget(), text1(window));
+    QVERIFY(text1(window)->text().isEmpty());
+    QVERIFY(!command1(window)->isEnabled());
+    QCOMPARE(label1(window), QStringLiteral("0"));
+
+    // A disabled button takes no clicks.
+    QTest::mouseClick(command1(window), Qt::LeftButton);
+    QCOMPARE(label1(window), QStringLiteral("0"));
+}
+
+void CounterWindowTest::typedTargetIsCountedUpTo_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("throughInputMethod");
+    QTest::addColumn<int>("finishingClick"); // 0: none within five clicks
+    QTest::newRow("3 from the keys") << "3" << false << 3;
+    QTest::newRow("full-width 3 from an input method") << "３" << true << 3;
+    QTest::newRow("not a number") << "abc" << false << 0;
+}
+
+void CounterWindowTest::typedTargetIsCountedUpTo()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, throughInputMethod);
+    QFETCH(int, finishingClick);
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy beeped(&window.form(), &form::QtForm::beeped);
+    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+    MessageAnswerer answerer;
+    QList<int> beepsAtMessage;
+    QList<bool> visibleAtMessage;
+    answerer.onShown = [&](QMessageBox *) {
+        beepsAtMessage << beeped.count();
+        visibleAtMessage << window.isVisible();
+    };
+
+    if (throughInputMethod) {
+        // What a Japanese input method sends when the user commits a word.
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QApplication::sendEvent(text1(window), &commit);
+    } else {
+        QTest::keyClicks(text1(window), typed);
+    }
+    QCOMPARE(text1(window)->text(), typed);
+    QVERIFY(command1(window)->isEnabled());
+
+    const int clicks = finishingClick ? finishingClick : 5;
+    for (int click = 1; click <= clicks; ++click) {
+        QTest::mouseClick(command1(window), Qt::LeftButton);
+        QCOMPARE(label1(window), QString::number(click));
+        if (click < finishingClick || !finishingClick) {
+            QCOMPARE(beeped.count(), 0);
+            QVERIFY(answerer.texts.isEmpty());
+            QVERIFY(window.isVisible());
+        }
+    }
+
+    if (finishingClick) {
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(beeped.count(), 1);
+        QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
+        QCOMPARE(answerer.titles, QStringList{"Tallyo"});
+        QCOMPARE(beepsAtMessage, QList<int>{1});
+        QCOMPARE(visibleAtMessage, QList<bool>{true});
+    }
+    QCOMPARE(ended.count(), 0);
+}
+
+QTEST_MAIN(CounterWindowTest)
+#include "tst_counterwindow.moc"
