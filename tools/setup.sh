@@ -15,7 +15,7 @@ packages=(
     libcanberra-dev libcanberra0 sound-theme-freedesktop
     fonts-ipafont-gothic fonts-comic-neue fonts-urw-base35
 )
-[[ $for_tests == yes ]] && packages+=(locales)
+[[ $for_tests == yes ]] && packages+=(locales desktop-file-utils)
 
 as_root() {
     if [[ $(id -u) -eq 0 ]]; then "$@"
