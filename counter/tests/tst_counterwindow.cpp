@@ -1,6 +1,8 @@
 #include "counterwindow.h"
 #include "messageanswerer.h"
 #include "qtform.h"
+#include "windowgrab.h"
+#include "fonts.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -18,6 +20,10 @@ class CounterWindowTest : public QObject
 private slots:
     void initTestCase();
     void opensWithTheFocusInTheEmptyBox();
+    void labelsAreOpaqueInTheWindowColour_data();
+    void labelsAreOpaqueInTheWindowColour();
+    void textIsSharp_data();
+    void textIsSharp();
     void typedTargetIsCountedUpTo_data();
     void typedTargetIsCountedUpTo();
 
@@ -27,7 +33,48 @@ private:
     static QString label1(QWidget &window) { return window.findChild<QLabel *>("Label1")->text(); }
 };
 
-void CounterWindowTest::initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+void CounterWindowTest::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    form::installFontSubstitutes();
+}
+
+void CounterWindowTest::labelsAreOpaqueInTheWindowColour_data()
+{
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("window") << QPoint(200, 30);
+    QTest::newRow("right of the count in Label1") << QPoint(158, 78);
+    QTest::newRow("below 目標数 in Label2") << QPoint(10, 23);
+    QTest::newRow("Label4") << QPoint(191, 87);
+}
+
+void CounterWindowTest::labelsAreOpaqueInTheWindowColour()
+{
+    QFETCH(QPoint, place);
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage picture = form::testing::grabWindow(window);
+    QCOMPARE(picture.size(), window.size() * window.devicePixelRatio());
+    QCOMPARE(form::testing::colourAt(picture, place), window.palette().color(QPalette::Window));
+}
+
+void CounterWindowTest::textIsSharp_data()
+{
+    QTest::addColumn<QRect>("region");
+    QTest::newRow("count") << QRect(64, 48, 97, 33);
+    QTest::newRow("カウント+1") << QRect(30, 104, 117, 34);
+    QTest::newRow("目標数") << QRect(8, 8, 49, 17);
+}
+
+void CounterWindowTest::textIsSharp()
+{
+    QFETCH(QRect, region);
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
+}
 
 void CounterWindowTest::opensWithTheFocusInTheEmptyBox()
 {

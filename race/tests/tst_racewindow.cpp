@@ -1,6 +1,8 @@
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "racewindow.h"
+#include "windowgrab.h"
+#include "fonts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +20,8 @@ private slots:
     void opensAsLaidOut();
     void layoutColoursWhereTheyBelong_data();
     void layoutColoursWhereTheyBelong();
+    void picturesAndTextAreSharp_data();
+    void picturesAndTextAreSharp();
     void pushTakesNoClickBeforeALevel();
     void wonRaceShowsItsMessagesAndEndsTheProgram();
     void lostRaceSaysGameOverAndCloses();
@@ -29,7 +33,11 @@ private:
     }
 };
 
-void RaceWindowTest::initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+void RaceWindowTest::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    form::installFontSubstitutes();
+}
 
 void RaceWindowTest::opensAsLaidOut()
 {
@@ -64,8 +72,28 @@ void RaceWindowTest::layoutColoursWhereTheyBelong()
     race::RaceWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QImage picture = window.grab().toImage();
-    QCOMPARE(QColor(picture.pixel(place)), colour);
+    const QImage picture = form::testing::grabWindow(window);
+    QCOMPARE(picture.size(), window.size() * window.devicePixelRatio());
+    QCOMPARE(form::testing::colourAt(picture, place), colour);
+}
+
+void RaceWindowTest::picturesAndTextAreSharp_data()
+{
+    QTest::addColumn<QRect>("region");
+    QTest::newRow("cockroach") << QRect(8 + 1 + 48, 8 + 1 + 128, 32, 32);
+    QTest::newRow("spray can") << QRect(8 + 1, 8 + 1 + 128, 32, 32);
+    QTest::newRow("room") << QRect(9, 9, 358, 120);
+    QTest::newRow("PUSH!!") << QRect(120, 230, 137, 45);
+    QTest::newRow("TIME") << QRect(272, 216, 89, 49);
+}
+
+void RaceWindowTest::picturesAndTextAreSharp()
+{
+    QFETCH(QRect, region);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
 }
 
 void RaceWindowTest::pushTakesNoClickBeforeALevel()

@@ -2,6 +2,7 @@
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "slotwindow.h"
+#include "windowgrab.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -51,6 +52,8 @@ private slots:
     void controlOnTopAt();
     void layoutColoursWhereTheyBelong_data();
     void layoutColoursWhereTheyBelong();
+    void picturesAndTextAreSharp_data();
+    void picturesAndTextAreSharp();
     void digitsAreOrangeInTheReelWindow();
     void tabFollowsTheLayoutOrder();
     void wholeRoundThroughClicks();
@@ -160,8 +163,27 @@ void SlotWindowTest::layoutColoursWhereTheyBelong()
     slot::SlotWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QImage picture = window.grab().toImage();
-    QCOMPARE(QColor(picture.pixel(place)), colour);
+    const QImage picture = form::testing::grabWindow(window);
+    QCOMPARE(picture.size(), window.size() * window.devicePixelRatio());
+    QCOMPARE(form::testing::colourAt(picture, place), colour);
+}
+
+void SlotWindowTest::picturesAndTextAreSharp_data()
+{
+    QTest::addColumn<QRect>("region");
+    QTest::newRow("diamond edge") << QRect(0, 60, 72, 80);
+    QTest::newRow("first digit") << QRect(80, 24, 48, 49);
+    QTest::newRow("start caption") << QRect(130, 122, 50, 20);
+    QTest::newRow("credits") << QRect(136, 152, 49, 33);
+}
+
+void SlotWindowTest::picturesAndTextAreSharp()
+{
+    QFETCH(QRect, region);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
 }
 
 void SlotWindowTest::digitsAreOrangeInTheReelWindow()
@@ -169,14 +191,14 @@ void SlotWindowTest::digitsAreOrangeInTheReelWindow()
     slot::SlotWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QImage picture = window.grab().toImage();
+    const QImage picture = form::testing::grabWindow(window);
     const QRect reelWindow(72, 24, 161, 49);
     for (const char *name : {"Label1", "Label2", "Label3"}) {
         const QRect area = label(window, name)->geometry() & reelWindow;
         int orange = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                orange += QColor(picture.pixel(x, y)) == QColor(255, 128, 0);
+                orange += form::testing::colourAt(picture, {x, y}) == QColor(255, 128, 0);
         QVERIFY2(orange > 20, name);
     }
 }
