@@ -4,6 +4,7 @@
 #include "qtform.h"
 
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,8 +20,9 @@ CounterWindow::CounterWindow(QWidget *parent)
     const QFont gothic24Bold = form::layoutFont("ＭＳ Ｐゴシック", 24, form::Bold);
     const QFont gothic14BoldItalic = form::layoutFont("ＭＳ Ｐゴシック", 14.25, form::Bold | form::Italic);
 
-    m_form->addLabel("Label2", this, {8, 8, 49, 17}, "目標数", opaque);
+    QLabel *label2 = m_form->addLabel("Label2", this, {8, 8, 49, 17}, "目標数", opaque);
     QLineEdit *text1 = m_form->addTextBox("Text1", this, {72, 8, 57, 25});
+    label2->setBuddy(text1); // names the box for a screen reader
     m_form->addLabel("Label3", this, {144, 16, 25, 17}, "回", opaque);
     m_form->addLabel("Label5", this, {24, 48, 33, 25}, "現在", opaque);
     m_form->addLabel("Label1", this, {64, 48, 97, 33}, "0", opaque, gothic24Bold);

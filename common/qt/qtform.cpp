@@ -3,6 +3,7 @@
 #include "desktopbeep.h"
 #include "svgpicture.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +143,17 @@ QtForm::QtForm(QWidget *window, const QString &title)
     : QObject(window), m_window(window), m_title(title), m_beep(std::make_unique<DesktopBeep>())
 {
     m_window->setWindowTitle(title);
+    m_window->installEventFilter(this);
+}
+
+// A closed window ends the program: none of its timers may tick on into a
+// handler, and from there into a message over a window that is gone.
+bool QtForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Close)
+        for (auto &[name, timer] : m_timers)
+            timer->setOn(false);
+    return QObject::eventFilter(watched, event);
 }
 
 QtForm::~QtForm() = default;

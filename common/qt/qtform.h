@@ -61,6 +61,9 @@ public:
     void closeWindow() override;
     void endProgram() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void beeped();
     void endRequested();

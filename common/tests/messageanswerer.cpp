@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <algorithm>
+
 namespace form::testing {
 
 MessageAnswerer::MessageAnswerer(int holdMilliseconds) : m_holdMilliseconds(holdMilliseconds)
@@ -29,9 +31,15 @@ void MessageAnswerer::poll()
         if (onShown)
             onShown(box);
     }
+    int open = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        open += qobject_cast<QMessageBox *>(widget) && widget->isVisible();
+    mostOpenAtOnce = std::max(mostOpenAtOnce, open);
     if (whileOpen)
         whileOpen(box);
-    if (m_openFor.elapsed() < m_holdMilliseconds)
+    const int hold = texts.size() == 1 && firstHoldMilliseconds >= 0 ? firstHoldMilliseconds
+                                                                       : m_holdMilliseconds;
+    if (m_openFor.elapsed() < hold)
         return;
     if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
         m_current = nullptr;

@@ -20,11 +20,16 @@ class MessageAnswerer : public QObject
 public:
     explicit MessageAnswerer(int holdMilliseconds = 0);
 
+    // The first box alone may be held for another time (-1: the same).
+    int firstHoldMilliseconds = -1;
+
     QStringList texts;
     QStringList titles;
     // Buttons each box offered, and whether it showed an icon.
     QList<int> buttonCounts;
     QList<bool> hadIcon;
+    // The most boxes seen open at one time.
+    int mostOpenAtOnce = 0;
     // Runs once when a box is first seen, inside its event loop.
     std::function<void(QMessageBox *)> onShown;
     // Runs on every poll while a box is open.

@@ -2,6 +2,7 @@
 #include "messageanswerer.h"
 #include "qtform.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -28,6 +29,7 @@ private slots:
     void buttonKeepsItsFaceWhenDisabled();
 
     void messageIsModalWithOneOkAndTheTitle();
+    void messageTextReachesAssistiveTechnology();
 
     void layoutFaceMapsToInstalledFace_data();
     void layoutFaceMapsToInstalledFace();
@@ -136,6 +138,36 @@ void QtFormTest::messageIsModalWithOneOkAndTheTitle()
     QCOMPARE(answerer.buttonCounts, QList<int>{1});
     QCOMPARE(answerer.hadIcon, QList<bool>{false});
     QVERIFY(parentedToWindow);
+}
+
+namespace {
+// Whether a screen reader walking the box's accessible tree meets the text.
+bool readsText(QAccessibleInterface *node, const QString &text, int depth = 0)
+{
+    if (!node || depth > 5)
+        return false;
+    for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
+        if (node->text(kind) == text)
+            return true;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (readsText(node->child(i), text, depth + 1))
+            return true;
+    return false;
+}
+} // namespace
+
+void QtFormTest::messageTextReachesAssistiveTechnology()
+{
+    QWidget window;
+    window.show();
+    form::QtForm form(&window, "Tallyo");
+    form::testing::MessageAnswerer answerer;
+    bool read = false;
+    answerer.onShown = [&](QMessageBox *box) {
+        read = readsText(QAccessible::queryAccessibleInterface(box), "これで全部です。");
+    };
+    form.showMessage("これで全部です。");
+    QVERIFY(read);
 }
 
 void QtFormTest::layoutFaceMapsToInstalledFace_data()

@@ -1,9 +1,11 @@
 #include "counterwindow.h"
 #include "messageanswerer.h"
 #include "qtform.h"
+#include "userinput.h"
 #include "windowgrab.h"
 #include "fonts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -26,6 +28,10 @@ private slots:
     void textIsSharp();
     void typedTargetIsCountedUpTo_data();
     void typedTargetIsCountedUpTo();
+    void controlsReachAssistiveTechnology_data();
+    void controlsReachAssistiveTechnology();
+    void clicksWhileTheMessageIsOpenChangeNothing();
+    void closeBoxEndsWithoutMessages();
 
 private:
     static QPushButton *command1(QWidget &window) { return window.findChild<QPushButton *>("Command1"); }
@@ -154,6 +160,65 @@ void CounterWindowTest::typedTargetIsCountedUpTo()
         QCOMPARE(visibleAtMessage, QList<bool>{true});
     }
     QCOMPARE(ended.count(), 0);
+}
+
+void CounterWindowTest::controlsReachAssistiveTechnology_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("count button") << "Command1" << "カウント+1";
+    QTest::newRow("count") << "Label1" << "0";
+    QTest::newRow("目標数") << "Label2" << "目標数";
+    QTest::newRow("target box, named by its label") << "Text1" << "目標数";
+}
+
+void CounterWindowTest::controlsReachAssistiveTechnology()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *accessible =
+        QAccessible::queryAccessibleInterface(window.findChild<QWidget *>(control));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void CounterWindowTest::clicksWhileTheMessageIsOpenChangeNothing()
+{
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MessageAnswerer answerer(100);
+    answerer.onShown = [&](QMessageBox *) {
+        for (int i = 0; i < 20; ++i)
+            form::testing::clickThroughWindowSystem(command1(window));
+    };
+    QTest::keyClicks(text1(window), "2");
+    form::testing::clickThroughWindowSystem(command1(window));
+    form::testing::clickThroughWindowSystem(command1(window));
+
+    QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
+    QCOMPARE(answerer.mostOpenAtOnce, 1);
+    QCOMPARE(label1(window), QStringLiteral("2"));
+    QVERIFY(!window.isVisible());
+}
+
+void CounterWindowTest::closeBoxEndsWithoutMessages()
+{
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy beeped(&window.form(), &form::QtForm::beeped);
+    MessageAnswerer answerer;
+    QTest::keyClicks(text1(window), "5");
+    form::testing::clickThroughWindowSystem(command1(window));
+    form::testing::closeFromCloseBox(window);
+    QVERIFY(!window.isVisible());
+    QTest::qWait(100);
+    QVERIFY(answerer.texts.isEmpty());
+    QCOMPARE(beeped.count(), 0);
 }
 
 QTEST_MAIN(CounterWindowTest)

@@ -1,9 +1,11 @@
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "racewindow.h"
+#include "userinput.h"
 #include "windowgrab.h"
 #include "fonts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +27,12 @@ private slots:
     void pushTakesNoClickBeforeALevel();
     void wonRaceShowsItsMessagesAndEndsTheProgram();
     void lostRaceSaysGameOverAndCloses();
+    void controlsReachAssistiveTechnology_data();
+    void controlsReachAssistiveTechnology();
+    void pushesThroughTheWindowSystemAreNeverLost();
+    void clicksWhileAMessageIsOpenChangeNothing();
+    void closeBoxDuringTheRaceEndsWithoutMessages();
+    void messageOpenForAMinuteLetsNoTickThrough();
 
 private:
     static QPushButton *button(QWidget &window, const char *name)
@@ -165,6 +173,123 @@ void RaceWindowTest::lostRaceSaysGameOverAndCloses()
     QCOMPARE(can->x(), canAtEachMessage.at(0));
     QCOMPARE(window.state().chaserX + 10, window.state().playerX);
     QCOMPARE(ended.count(), 0);
+}
+
+void RaceWindowTest::controlsReachAssistiveTechnology_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("push") << "Command1" << "PUSH!!";
+    QTest::newRow("初級") << "Command2" << "初級";
+    QTest::newRow("中級") << "Command3" << "中級";
+    QTest::newRow("上級") << "Command4" << "上級";
+    QTest::newRow("time") << "Label1" << "TIME";
+    QTest::newRow("秒") << "Label2" << "秒";
+    QTest::newRow("track") << "Picture1" << "コース";
+    QTest::newRow("cockroach") << "Image1" << "ゴキブリ";
+    QTest::newRow("spray can") << "Image2" << "殺虫スプレー";
+}
+
+void RaceWindowTest::controlsReachAssistiveTechnology()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *accessible =
+        QAccessible::queryAccessibleInterface(window.findChild<QWidget *>(control));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void RaceWindowTest::pushesThroughTheWindowSystemAreNeverLost()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    form::testing::clickThroughWindowSystem(button(window, "Command2"));
+    for (int i = 0; i < 40; ++i)
+        form::testing::clickThroughWindowSystem(button(window, "Command1"));
+    QCOMPARE(window.state().playerX, 88.0f);
+    QCOMPARE(window.findChild<QWidget *>("Image1")->x(), 88);
+}
+
+void RaceWindowTest::clicksWhileAMessageIsOpenChangeNothing()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+    MessageAnswerer answerer(50);
+    float playerAtFirstMessage = 0;
+    answerer.onShown = [&](QMessageBox *) {
+        if (answerer.texts.size() != 1)
+            return;
+        playerAtFirstMessage = window.state().playerX;
+        for (int i = 0; i < 20; ++i) {
+            form::testing::clickThroughWindowSystem(button(window, "Command1"));
+            form::testing::clickThroughWindowSystem(button(window, "Command4"));
+        }
+    };
+    form::testing::clickThroughWindowSystem(button(window, "Command2"));
+    for (int i = 0; i < 52; ++i)
+        form::testing::clickThroughWindowSystem(button(window, "Command1"));
+
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(answerer.texts.size(), 5);
+    QCOMPARE(answerer.mostOpenAtOnce, 1);
+    QCOMPARE(playerAtFirstMessage, 100.0f);
+    QCOMPARE(window.state().playerX, 100.0f);
+    QCOMPARE(window.findChild<QTimer *>("Timer1")->interval(), 200);
+}
+
+void RaceWindowTest::closeBoxDuringTheRaceEndsWithoutMessages()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MessageAnswerer answerer;
+    form::testing::clickThroughWindowSystem(button(window, "Command4"));
+    form::testing::clickThroughWindowSystem(button(window, "Command1"));
+    QTRY_VERIFY(window.state().chaserX > 0);
+
+    form::testing::closeFromCloseBox(window);
+    QVERIFY(!window.isVisible());
+    for (QTimer *timer : window.findChildren<QTimer *>())
+        QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+    QTest::qWait(200);
+    QVERIFY(answerer.texts.isEmpty());
+}
+
+void RaceWindowTest::messageOpenForAMinuteLetsNoTickThrough()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MessageAnswerer answerer;
+    answerer.firstHoldMilliseconds = 60000;
+    race::RaceState atFirstMessage;
+    QString timeAtFirstMessage;
+    bool changedWhileOpen = false;
+    answerer.onShown = [&](QMessageBox *) {
+        if (answerer.texts.size() == 1) {
+            atFirstMessage = window.state();
+            timeAtFirstMessage = window.findChild<QLabel *>("Label1")->text();
+        }
+    };
+    answerer.whileOpen = [&](QMessageBox *) {
+        changedWhileOpen = changedWhileOpen || window.state().chaserX != atFirstMessage.chaserX
+                           || window.findChild<QLabel *>("Label1")->text() != timeAtFirstMessage;
+    };
+    form::testing::clickThroughWindowSystem(button(window, "Command4"));
+    form::testing::clickThroughWindowSystem(button(window, "Command1"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 80000);
+    QCOMPARE(answerer.texts, QStringList({"死ぬぅ～～", "GAME OVER"}));
+    QCOMPARE(answerer.mostOpenAtOnce, 1);
+    QVERIFY(!changedWhileOpen);
+    QCOMPARE(window.state().chaserX, atFirstMessage.chaserX);
 }
 
 QTEST_MAIN(RaceWindowTest)

@@ -2,8 +2,10 @@
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "slotwindow.h"
+#include "userinput.h"
 #include "windowgrab.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -59,6 +61,10 @@ private slots:
     void wholeRoundThroughClicks();
     void nothingTicksOrBeepsWhileAMessageIsOpen_data();
     void nothingTicksOrBeepsWhileAMessageIsOpen();
+    void controlsReachAssistiveTechnology_data();
+    void controlsReachAssistiveTechnology();
+    void clicksWhileAMessageIsOpenChangeNothing();
+    void closeBoxWhileSpinningEndsWithoutMessages();
 };
 
 void SlotWindowTest::initTestCase()
@@ -315,6 +321,80 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen()
     disturbances.removeDuplicates();
     QCOMPARE(disturbances, QStringList());
     QCOMPARE(window.isVisible(), !closes);
+}
+
+void SlotWindowTest::controlsReachAssistiveTechnology_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("start") << "Command1" << "start";
+    QTest::newRow("first STOP") << "Command2" << "STOP";
+    QTest::newRow("reel 1") << "Label1" << "0";
+    QTest::newRow("reel 2") << "Label2" << "0";
+    QTest::newRow("reel 3") << "Label3" << "0";
+    QTest::newRow("credits") << "Label4" << "10";
+    QTest::newRow("残り") << "Label5" << "残り";
+}
+
+void SlotWindowTest::controlsReachAssistiveTechnology()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *accessible =
+        QAccessible::queryAccessibleInterface(window.findChild<QWidget *>(control));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void SlotWindowTest::clicksWhileAMessageIsOpenChangeNothing()
+{
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MessageAnswerer answerer(100);
+    QString creditsAtMessage;
+    answerer.onShown = [&](QMessageBox *) {
+        creditsAtMessage = label(window, "Label4")->text();
+        for (int i = 0; i < 10; ++i)
+            for (const char *name : {"Command1", "Command2", "Command3", "Command4"})
+                form::testing::clickThroughWindowSystem(button(window, name));
+    };
+    // Ten starts leave 0 credits; stopped before any tick the reels match,
+    // so the third STOP shows the fever and then, at 2 credits, no end.
+    for (int i = 0; i < 10; ++i)
+        form::testing::clickThroughWindowSystem(button(window, "Command1"));
+    QCOMPARE(label(window, "Label4")->text(), QStringLiteral("0"));
+    form::testing::clickThroughWindowSystem(button(window, "Command2"));
+    form::testing::clickThroughWindowSystem(button(window, "Command3"));
+    form::testing::clickThroughWindowSystem(button(window, "Command4"));
+
+    QCOMPARE(answerer.texts, QStringList{kFever});
+    QCOMPARE(answerer.mostOpenAtOnce, 1);
+    QCOMPARE(creditsAtMessage, QStringLiteral("0"));
+    QCOMPARE(label(window, "Label4")->text(), QStringLiteral("2"));
+    QVERIFY(!anyReelTimerActive(window));
+}
+
+void SlotWindowTest::closeBoxWhileSpinningEndsWithoutMessages()
+{
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy beeps(&window.form(), &form::QtForm::beeped);
+    MessageAnswerer answerer;
+    form::testing::clickThroughWindowSystem(button(window, "Command1"));
+    QTRY_VERIFY(beeps.count() > 0);
+
+    form::testing::closeFromCloseBox(window);
+    QVERIFY(!window.isVisible());
+    QVERIFY(!anyReelTimerActive(window));
+    const int beepsAtClose = beeps.count();
+    QTest::qWait(200);
+    QCOMPARE(beeps.count(), beepsAtClose);
+    QVERIFY(answerer.texts.isEmpty());
 }
 
 QTEST_MAIN(SlotWindowTest)
