@@ -1,8 +1,8 @@
+#include "assistive.h"
 #include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
@@ -140,22 +140,6 @@ void QtFormTest::messageIsModalWithOneOkAndTheTitle()
     QVERIFY(parentedToWindow);
 }
 
-namespace {
-// Whether a screen reader walking the box's accessible tree meets the text.
-bool readsText(QAccessibleInterface *node, const QString &text, int depth = 0)
-{
-    if (!node || depth > 5)
-        return false;
-    for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
-        if (node->text(kind) == text)
-            return true;
-    for (int i = 0; i < node->childCount(); ++i)
-        if (readsText(node->child(i), text, depth + 1))
-            return true;
-    return false;
-}
-} // namespace
-
 void QtFormTest::messageTextReachesAssistiveTechnology()
 {
     QWidget window;
@@ -164,7 +148,7 @@ void QtFormTest::messageTextReachesAssistiveTechnology()
     form::testing::MessageAnswerer answerer;
     bool read = false;
     answerer.onShown = [&](QMessageBox *box) {
-        read = readsText(QAccessible::queryAccessibleInterface(box), "これで全部です。");
+        read = form::testing::readsText(box, "これで全部です。");
     };
     form.showMessage("これで全部です。");
     QVERIFY(read);

@@ -1,11 +1,11 @@
+#include "assistive.h"
 #include "counterwindow.h"
+#include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "userinput.h"
 #include "windowgrab.h"
-#include "fonts.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -179,10 +179,7 @@ void CounterWindowTest::controlsReachAssistiveTechnology()
     counter::CounterWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QAccessibleInterface *accessible =
-        QAccessible::queryAccessibleInterface(window.findChild<QWidget *>(control));
-    QVERIFY(accessible);
-    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(form::testing::accessibleName(window.findChild<QWidget *>(control)), name);
 }
 
 void CounterWindowTest::clicksWhileTheMessageIsOpenChangeNothing()

@@ -1,11 +1,11 @@
+#include "assistive.h"
+#include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "racewindow.h"
 #include "userinput.h"
 #include "windowgrab.h"
-#include "fonts.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -197,10 +197,7 @@ void RaceWindowTest::controlsReachAssistiveTechnology()
     race::RaceWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QAccessibleInterface *accessible =
-        QAccessible::queryAccessibleInterface(window.findChild<QWidget *>(control));
-    QVERIFY(accessible);
-    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(form::testing::accessibleName(window.findChild<QWidget *>(control)), name);
 }
 
 void RaceWindowTest::pushesThroughTheWindowSystemAreNeverLost()

@@ -1,3 +1,4 @@
+#include "assistive.h"
 #include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
@@ -5,7 +6,6 @@
 #include "userinput.h"
 #include "windowgrab.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -343,10 +343,7 @@ void SlotWindowTest::controlsReachAssistiveTechnology()
     slot::SlotWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QAccessibleInterface *accessible =
-        QAccessible::queryAccessibleInterface(window.findChild<QWidget *>(control));
-    QVERIFY(accessible);
-    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(form::testing::accessibleName(window.findChild<QWidget *>(control)), name);
 }
 
 void SlotWindowTest::clicksWhileAMessageIsOpenChangeNothing()
