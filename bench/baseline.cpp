@@ -1,0 +1,40 @@
+// The yardstick for start-up and memory: a bare QApplication and one window
+// of the given size, nothing else. Each further word adds one thing the
+// programs do, to tell what each costs by itself:
+//   caption  a push button with a caption (fonts and text shaping)
+//   edit     a focused line edit (its text layout loads the font database
+//            before the window is shown)
+//   style    a push button with a style sheet, as the coloured buttons have
+//   icon     an SVG window icon
+#include <QApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    QWidget window;
+    window.setWindowTitle("Baseline");
+    window.resize(args.size() > 2 ? args.at(1).toInt() : 379, args.size() > 2 ? args.at(2).toInt() : 298);
+    if (args.contains("caption"))
+        (new QPushButton("start", &window))->setGeometry(81, 120, 145, 25);
+    if (args.contains("edit")) {
+        auto *edit = new QLineEdit(&window);
+        edit->setGeometry(72, 8, 57, 25);
+        edit->setFocus();
+    }
+    if (args.contains("style")) {
+        auto *button = new QPushButton("PUSH!!", &window);
+        button->setGeometry(112, 216, 153, 73);
+        button->setStyleSheet("QPushButton { background-color: #0000ff; border-style: solid;"
+                              " border-width: 2px; }");
+    }
+    if (args.contains("icon"))
+        window.setWindowIcon(QIcon(GAME_ASSETS_DIR "/cockroach.svg"));
+    window.show();
+    return app.exec();
+}
