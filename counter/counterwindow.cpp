@@ -2,8 +2,8 @@
 
 #include "fonts.h"
 #include "qtform.h"
+#include "svgpicture.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,7 +14,7 @@ CounterWindow::CounterWindow(QWidget *parent)
     : QWidget(parent), m_form(new form::QtForm(this, "Tallyo"))
 {
     resize(214, 157);
-    setWindowIcon(QIcon(":/counter.svg"));
+    setWindowIcon(form::pictureIcon(":/counter.svg"));
 
     const auto opaque = form::LabelBackground::Opaque;
     const QFont gothic24Bold = form::layoutFont("ＭＳ Ｐゴシック", 24, form::Bold);

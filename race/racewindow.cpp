@@ -5,7 +5,6 @@
 #include "svgpicture.h"
 
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -55,7 +54,7 @@ RaceWindow::RaceWindow(QWidget *parent)
     : QWidget(parent), m_form(new form::QtForm(this, "Scurrix"))
 {
     resize(379, 298);
-    setWindowIcon(QIcon(":/cockroach.svg"));
+    setWindowIcon(form::pictureIcon(":/cockroach.svg"));
     fillBackground(this, kYellow);
 
     QFrame *picture1 = nullptr;

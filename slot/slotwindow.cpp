@@ -6,7 +6,6 @@
 #include "svgpicture.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -43,7 +42,7 @@ SlotWindow::SlotWindow(QWidget *parent)
     setFixedSize(301, 198);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
-    setWindowIcon(QIcon(":/slotmachine.svg"));
+    setWindowIcon(form::pictureIcon(":/slotmachine.svg"));
     setColour(this, QPalette::Window, kFieldGrey);
     setAutoFillBackground(true);
 

@@ -11,7 +11,7 @@ namespace form {
 class DesktopBeep
 {
 public:
-    DesktopBeep();
+    DesktopBeep() = default;
     ~DesktopBeep();
     DesktopBeep(const DesktopBeep &) = delete;
     DesktopBeep &operator=(const DesktopBeep &) = delete;
@@ -21,7 +21,12 @@ public:
     void play();
 
 private:
+    bool playThroughCanberra();
+
     ca_context *m_context = nullptr;
+    // Once the sound system has failed, every later beep would fail the same
+    // way, each time at the cost of loading the sound and probing devices.
+    bool m_canberraFailed = false;
 };
 
 } // namespace form

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -18,6 +20,13 @@ protected:
 
 private:
     QSvgRenderer m_renderer;
+    // Rendered once per device pixel ratio: the reels repaint the background
+    // under their digits twenty times a second.
+    QPixmap m_rendered;
 };
+
+// A window icon from a vector picture, rendered at the sizes desktops ask for
+// (rather than at every size the window system might try).
+QIcon pictureIcon(const QString &source);
 
 } // namespace form
