@@ -34,6 +34,8 @@ private slots:
     void countStopsAtTheLargest32BitValue();
 };
 
+static const std::vector<std::string> kFinish{"beep", "message これで全部です。", "close"};
+
 // The window as laid out: the count shows 0 and the button is disabled.
 struct Counter {
     FakeForm form;
@@ -53,9 +55,16 @@ struct Counter {
         form.textBox("Text1").value = target.toStdString();
         rules.targetChange();
     }
-};
 
-static const std::vector<std::string> kFinish{"beep", "message これで全部です。", "close"};
+    // One click, checked: the count shows it, and the finish comes on the
+    // click it is due and on no other.
+    void clickAndCheck(int click, bool finishes)
+    {
+        rules.countClick();
+        QCOMPARE(form.label("Label1").text, std::to_string(click));
+        QCOMPARE(form.events, finishes ? kFinish : std::vector<std::string>{});
+    }
+};
 
 void CounterRulesTest::initTestCase_data()
 {
@@ -107,13 +116,9 @@ void CounterRulesTest::finishesOnTheClickTheTargetNames()
     Counter counter;
     counter.type(target);
     for (int click = 1; click <= 20; ++click) {
-        counter.rules.countClick();
-        QCOMPARE(counter.form.label("Label1").text, std::to_string(click));
-        if (click == finishingClick) {
-            QCOMPARE(counter.form.events, kFinish);
+        counter.clickAndCheck(click, click == finishingClick);
+        if (QTest::currentTestFailed() || click == finishingClick)
             return;
-        }
-        QCOMPARE(counter.form.events, std::vector<std::string>{});
     }
     QCOMPARE(finishingClick, kNever);
 }
@@ -144,14 +149,10 @@ void CounterRulesTest::eachClickComparesWithTheTargetThen()
     int click = 0;
     for (const QByteArray &target : targets) {
         counter.type(target);
-        counter.rules.countClick();
         ++click;
-        QCOMPARE(counter.form.label("Label1").text, std::to_string(click));
-        if (click == finishingClick) {
-            QCOMPARE(counter.form.events, kFinish);
+        counter.clickAndCheck(click, click == finishingClick);
+        if (QTest::currentTestFailed() || click == finishingClick)
             return;
-        }
-        QCOMPARE(counter.form.events, std::vector<std::string>{});
     }
     QCOMPARE(finishingClick, kNever);
 }
