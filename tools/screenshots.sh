@@ -4,8 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$root/docs}"
-build="${BUILD_DIR:-$root/build}"
-"$root/tools/setup.sh"
+build="$root/build"
+"$root/tools/setup.sh" --for bench
 for tool in Xvfb xdotool import xdpyinfo; do
     command -v $tool >/dev/null || { echo "screenshots: needs xvfb xdotool imagemagick x11-utils" >&2; exit 2; }
 done

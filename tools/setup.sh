@@ -1,45 +1,76 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks for building and running the
-# three programs, then configures and builds them into build/ (or $BUILD_DIR).
-# With --tests it also prepares what the test suite needs.
+# The one set-up path behind ./play, ./run-tests, bench/run and the packaging:
+# installs the Debian packages a fresh Debian 12 machine lacks, then
+# configures and builds one preset of CMakePresets.json.
+#
+#   tools/setup.sh [--for LIST]... [--preset NAME] [--no-build]
+#
+# LIST names a package list in tools/packages/ beside build.txt, which is
+# always read (tests, bench, package, fuzz). NAME defaults to "default".
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="${BUILD_DIR:-$root/build}"
-for_tests=no
-[[ "${1:-}" == "--tests" ]] && for_tests=yes
+lists=(build)
+preset=default
+build=yes
+while (( $# )); do
+    case $1 in
+        --for) lists+=("$2"); shift 2 ;;
+        --preset) preset=$2; shift 2 ;;
+        --no-build) build=no; shift ;;
+        *) echo "setup: unknown option '$1'" >&2; exit 2 ;;
+    esac
+done
 
-packages=(
-    cmake g++ make pkgconf
-    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-    libcanberra-dev libcanberra0 sound-theme-freedesktop
-    fonts-ipafont-gothic fonts-comic-neue fonts-urw-base35
-)
-[[ $for_tests == yes ]] && packages+=(locales desktop-file-utils)
-
-as_root() {
-    if [[ $(id -u) -eq 0 ]]; then "$@"
-    elif command -v sudo >/dev/null; then sudo "$@"
-    else echo "setup: '$*' needs root, and sudo is not installed" >&2; exit 1
-    fi
-}
+packages=()
+for list in "${lists[@]}"; do
+    file="$root/tools/packages/$list.txt"
+    [[ -r $file ]] || { echo "setup: there is no package list $file" >&2; exit 2; }
+    while IFS= read -r line; do
+        line=${line%%#*}
+        for package in $line; do packages+=("$package"); done
+    done <"$file"
+done
 
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
         || missing+=("$package")
 done
+
+# Runs a command as root: directly, or through sudo where it may be used.
+as_root() {
+    if [[ $(id -u) -eq 0 ]]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        return 127
+    fi
+}
+
 if (( ${#missing[@]} )); then
     echo "setup: installing ${missing[*]}"
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}")
+    if ! { as_root apt-get update && as_root "${install[@]}"; }; then
+        echo >&2
+        echo "setup: the packages could not be installed from this account. As root, run:" >&2
+        echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        echo "then run this command again." >&2
+        exit 1
+    fi
 fi
 
-# The conversion tests run under a decimal-comma locale.
-if [[ $for_tests == yes ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+# The conversion tests also run under a decimal-comma locale.
+if [[ " ${lists[*]} " == *" tests "* ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
     echo "setup: generating the de_DE.UTF-8 locale"
-    as_root localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
+    as_root localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 || {
+        echo "setup: as root, run: localedef -i de_DE -c -f UTF-8 de_DE.UTF-8" >&2
+        exit 1
+    }
 fi
 
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA_ARGS:-} >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+[[ $build == yes ]] || exit 0
+cd "$root"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"
