@@ -5,8 +5,9 @@
 #
 #   tools/setup.sh [--for LIST]... [--preset NAME] [--no-build]
 #
-# LIST names a package list in tools/packages/ beside build.txt, which is
-# always read (tests, bench, package, fuzz). NAME defaults to "default".
+# LIST names package lists in tools/packages/ beside build.txt, which is
+# always read: LIST.txt and every LIST-*.txt (tests, bench, package, fuzz).
+# NAME defaults to "default".
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,12 +25,14 @@ done
 
 packages=()
 for list in "${lists[@]}"; do
-    file="$root/tools/packages/$list.txt"
-    [[ -r $file ]] || { echo "setup: there is no package list $file" >&2; exit 2; }
-    while IFS= read -r line; do
-        line=${line%%#*}
-        for package in $line; do packages+=("$package"); done
-    done <"$file"
+    [[ -r $root/tools/packages/$list.txt ]] || { echo "setup: there is no package list tools/packages/$list.txt" >&2; exit 2; }
+    for file in "$root/tools/packages/$list.txt" "$root"/tools/packages/"$list"-*.txt; do
+        [[ -r $file ]] || continue
+        while IFS= read -r line; do
+            line=${line%%#*}
+            for package in $line; do packages+=("$package"); done
+        done <"$file"
+    done
 done
 
 missing=()

@@ -11,6 +11,9 @@ void setUpApplication(QApplication &app, const QString &name)
 {
     app.setApplicationName(name);
     app.setApplicationDisplayName(name);
+    // The id of the desktop entry: Wayland shells match the window to its menu
+    // entry and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.smallgames.") + name);
     installFontSubstitutes();
 }
 
