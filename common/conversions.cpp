@@ -45,6 +45,13 @@ char32_t nextCodePoint(const std::string &text, std::size_t &i)
         }
         code = (code << 6) | (next & 0x3F);
     }
+    // An overlong form ("\xC0\xB3" for '3') is malformed, not the character
+    // it spells.
+    constexpr char32_t leastOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < leastOfLength[length]) {
+        ++i;
+        return 0xFFFD;
+    }
     i += length;
     return code;
 }
