@@ -9,6 +9,7 @@
 //   bench_harness input race
 
 #include "application.h"
+#include "controls.h"
 #include "counterwindow.h"
 #include "messageanswerer.h"
 #include "qtform.h"
@@ -102,11 +103,6 @@ struct TickLog {
     }
 };
 
-QPushButton *button(QWidget &window, const char *name)
-{
-    return window.findChild<QPushButton *>(name);
-}
-
 // The main thread's time on a CPU and waiting in the run queue for one, in ns.
 std::pair<qint64, qint64> schedStat()
 {
@@ -144,24 +140,25 @@ int raceTimers(const QString &level)
         return 2;
     const auto &state = window.state();
     std::vector<std::unique_ptr<TickLog>> logs;
-    auto add = [&](const char *name, const char *timer, std::function<qint64()> value) {
+    auto add = [&](const char *name, QTimer *timer, std::function<qint64()> value) {
         logs.push_back(std::make_unique<TickLog>());
         logs.back()->name = name;
-        logs.back()->timer = window.findChild<QTimer *>(timer);
+        logs.back()->timer = timer;
         logs.back()->value = std::move(value);
         logs.back()->watch();
     };
-    add("clock", "Timer3", [&] { return state.raceTime ? std::llround(*state.raceTime / 0.01) : 0; });
-    add("chase", "Timer1", [&] { return std::llround(state.chaserX); });
+    const race::RaceWindow::Controls &c = window.controls();
+    add("clock", c.timer3, [&] { return state.raceTime ? std::llround(*state.raceTime / 0.01) : 0; });
+    add("chase", c.timer1, [&] { return std::llround(state.chaserX); });
     // The referee keeps no state of its own: its timeouts are counted.
-    add("referee", "Timer2", {});
+    add("referee", c.timer2, {});
 
-    const char *levelButton = level == "beginner" ? "Command2" : level == "intermediate" ? "Command3" : "Command4";
-    button(window, levelButton)->click();
+    QPushButton *levelButton = level == "beginner" ? c.command2 : level == "intermediate" ? c.command3 : c.command4;
+    levelButton->click();
     // 51 pushes put the cockroach at 99, one short of the finish line; the
     // can needs more than the measured 10 s to catch it even at 130 ms.
     for (int i = 0; i < 51; ++i)
-        button(window, "Command1")->click();
+        c.command1->click();
     if (state.playerX != 99) {
         std::printf("ERROR race: cockroach at %g after 51 pushes\n", double(state.playerX));
         return 1;
@@ -180,10 +177,10 @@ int slotTimers()
     const auto &state = window.state();
     std::vector<std::unique_ptr<TickLog>> logs;
     // A step counts only when the reel moved on by one in its 1, 2, 3 cycle.
-    auto add = [&](const char *name, const char *timer, const std::int16_t &reel) {
+    auto add = [&](const char *name, QTimer *timer, const std::int16_t &reel) {
         auto log = std::make_unique<TickLog>();
         log->name = name;
-        log->timer = window.findChild<QTimer *>(timer);
+        log->timer = timer;
         log->value = [&reel, last = std::int16_t(reel), steps = qint64(0)]() mutable {
             if (reel != last && reel == (last % 3) + 1)
                 ++steps;
@@ -193,10 +190,11 @@ int slotTimers()
         log->watch();
         logs.push_back(std::move(log));
     };
-    add("reel1", "Timer1", state.reel1);
-    add("reel2", "Timer2", state.reel2);
-    add("reel3", "Timer3", state.reel3);
-    button(window, "Command1")->click();
+    const slot::SlotWindow::Controls &c = window.controls();
+    add("reel1", c.timer1, state.reel1);
+    add("reel2", c.timer2, state.reel2);
+    add("reel3", c.timer3, state.reel3);
+    c.command1->click();
     runFor(logs);
     return 0;
 }
@@ -269,9 +267,9 @@ int counterInput()
     if (!QTest::qWaitForWindowExposed(&window))
         return 2;
     // A target that is never met enables the button and keeps the program going.
-    QTest::keyClicks(window.findChild<QLineEdit *>("Text1"), "abc");
-    QPushButton *count = button(window, "Command1");
-    QLabel *shown = window.findChild<QLabel *>("Label1");
+    QTest::keyClicks(window.controls().text1, "abc");
+    QPushButton *count = window.controls().command1;
+    QLabel *shown = window.controls().label1;
     PressCounter presses;
     count->installEventFilter(&presses);
     int clicked = 0;
@@ -294,8 +292,8 @@ int raceInput()
     QObject::connect(&window.form(), &form::QtForm::endRequested, [&] { ended = true; });
     const auto &state = window.state();
     const float start = state.playerX;
-    button(window, "Command2")->click();
-    QPushButton *push = button(window, "Command1");
+    window.controls().command2->click();
+    QPushButton *push = window.controls().command1;
     PressCounter presses;
     push->installEventFilter(&presses);
     const QPoint place = push->geometry().center();

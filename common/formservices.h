@@ -3,8 +3,8 @@
 #include <string>
 
 // What a program's rules see of their window. The rules hold their own values
-// and reach every control through these interfaces, so they run the same under
-// a real window and under a test's recording fake.
+// and are handed the controls they use, typed, through their constructor, so
+// they run the same under a real window and under a test's recording fake.
 namespace form {
 
 class Timer {
@@ -13,10 +13,8 @@ public:
     // Switching on a timer that is already on keeps its rhythm: the race turns
     // the chase on at every push, and restarting it would hold the can still.
     virtual void setOn(bool on) = 0;
-    virtual bool isOn() const = 0;
     // An interval of 0 never ticks, even while the timer is on.
     virtual void setInterval(int milliseconds) = 0;
-    virtual int interval() const = 0;
 };
 
 class Label {
@@ -31,7 +29,6 @@ class Button {
 public:
     virtual ~Button() = default;
     virtual void setEnabled(bool enabled) = 0;
-    virtual bool isEnabled() const = 0;
 };
 
 class Image {
@@ -45,20 +42,13 @@ public:
 class TextBox {
 public:
     virtual ~TextBox() = default;
-    virtual std::string text() const = 0;
+    virtual std::string currentText() const = 0;
 };
 
+// What the rules ask of the window as a whole.
 class FormServices {
 public:
     virtual ~FormServices() = default;
-
-    // Controls by their layout names ("Timer1", "Label4"); each name names one
-    // control for the life of the window.
-    virtual Timer &timer(const std::string &name) = 0;
-    virtual Label &label(const std::string &name) = 0;
-    virtual Button &button(const std::string &name) = 0;
-    virtual Image &image(const std::string &name) = 0;
-    virtual TextBox &textBox(const std::string &name) = 0;
 
     // Modal: returns once the user has pressed OK.
     virtual void showMessage(const std::string &text) = 0;

@@ -16,22 +16,19 @@ CountStep countOneMore(std::int32_t clickCount, const std::string &target)
     return {next, number && *number == static_cast<double>(next)};
 }
 
-CounterRules::CounterRules(form::FormServices &form)
-    : m_form(form),
-      m_target(form.textBox("Text1")),
-      m_count(form.label("Label1")),
-      m_countButton(form.button("Command1"))
+CounterRules::CounterRules(form::FormServices &form, const CounterControls &controls)
+    : m_form(form), m_controls(controls)
 {
 }
 
 // Once enabled the button stays so, even when the box is emptied again.
-void CounterRules::targetChange() { m_countButton.setEnabled(true); }
+void CounterRules::targetChange() { m_controls.command1.setEnabled(true); }
 
 void CounterRules::countClick()
 {
-    const CountStep step = countOneMore(m_clickCount, m_target.text());
+    const CountStep step = countOneMore(m_clickCount, m_controls.text1.currentText());
     m_clickCount = step.clickCount;
-    m_count.setCaption(form::intToText(m_clickCount));
+    m_controls.label1.setCaption(form::intToText(m_clickCount));
     if (step.targetMet) {
         m_form.beep();
         finish();

@@ -19,12 +19,19 @@ struct CountStep {
 // is not a number (the empty text included) is never met either.
 CountStep countOneMore(std::int32_t clickCount, const std::string &target);
 
+// The controls the counter drives, by their layout names.
+struct CounterControls {
+    form::TextBox &text1;   // the target
+    form::Label &label1;    // the count
+    form::Button &command1; // カウント+1
+};
+
 // Tallyo: counts the clicks of Command1 into Label1 and finishes when the
 // count equals the number typed into Text1.
 class CounterRules
 {
 public:
-    explicit CounterRules(form::FormServices &form);
+    CounterRules(form::FormServices &form, const CounterControls &controls);
 
     void targetChange(); // Text1
     void countClick();   // Command1
@@ -33,9 +40,7 @@ private:
     void finish();
 
     form::FormServices &m_form;
-    form::TextBox &m_target;
-    form::Label &m_count;
-    form::Button &m_countButton;
+    CounterControls m_controls;
     std::int32_t m_clickCount = 0;
 };
 

@@ -7,8 +7,11 @@
 #include <memory>
 
 namespace form {
+class QtButton;
 class QtForm;
-}
+class QtLabel;
+class QtTextBox;
+} // namespace form
 
 namespace counter {
 
@@ -18,13 +21,26 @@ class CounterWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The controls of the layout, by their layout names.
+    struct Controls {
+        form::QtLabel *label2 = nullptr;
+        form::QtTextBox *text1 = nullptr;
+        form::QtLabel *label3 = nullptr;
+        form::QtLabel *label5 = nullptr;
+        form::QtLabel *label1 = nullptr;
+        form::QtLabel *label4 = nullptr;
+        form::QtButton *command1 = nullptr;
+    };
+
     explicit CounterWindow(QWidget *parent = nullptr);
     ~CounterWindow() override;
 
     form::QtForm &form() { return *m_form; }
+    const Controls &controls() const { return m_controls; }
 
 private:
     form::QtForm *m_form;
+    Controls m_controls;
     std::unique_ptr<CounterRules> m_rules;
 };
 

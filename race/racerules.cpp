@@ -26,32 +26,25 @@ int chaseInterval(Level level)
     return 0;
 }
 
-RaceRules::RaceRules(form::FormServices &form)
-    : m_form(form),
-      m_chase(form.timer("Timer1")),
-      m_referee(form.timer("Timer2")),
-      m_clock(form.timer("Timer3")),
-      m_push(form.button("Command1")),
-      m_player(form.image("Image1")),
-      m_chaser(form.image("Image2")),
-      m_time(form.label("Label1"))
+RaceRules::RaceRules(form::FormServices &form, const RaceControls &controls)
+    : m_form(form), m_controls(controls)
 {
-    m_state.playerX = m_player.left();
-    m_state.chaserX = m_chaser.left();
+    m_state.playerX = m_controls.image1.left();
+    m_state.chaserX = m_controls.image2.left();
 }
 
 void RaceRules::levelClick(Level level)
 {
-    m_chase.setInterval(chaseInterval(level));
-    m_push.setEnabled(true);
+    m_controls.timer1.setInterval(chaseInterval(level));
+    m_controls.command1.setEnabled(true);
 }
 
 void RaceRules::pushClick()
 {
-    m_chase.setOn(true);
-    m_clock.setOn(true);
+    m_controls.timer1.setOn(true);
+    m_controls.timer3.setOn(true);
     m_state.playerX += kStep;
-    m_player.setLeft(m_state.playerX);
+    m_controls.image1.setLeft(m_state.playerX);
 }
 
 void RaceRules::chaseTick()
@@ -59,7 +52,7 @@ void RaceRules::chaseTick()
     if (m_state.decided)
         return;
     m_state.chaserX += kStep;
-    m_chaser.setLeft(m_state.chaserX);
+    m_controls.image2.setLeft(m_state.chaserX);
 }
 
 void RaceRules::clockTick()
@@ -68,7 +61,7 @@ void RaceRules::clockTick()
         return;
     // Summed tick by tick, drift included: the shown time is this sum.
     m_state.raceTime = m_state.raceTime.value_or(0) + kClockStep;
-    m_time.setCaption(form::doubleToText(*m_state.raceTime));
+    m_controls.label1.setCaption(form::doubleToText(*m_state.raceTime));
 }
 
 void RaceRules::refereeTick()
@@ -80,7 +73,7 @@ void RaceRules::refereeTick()
     const float reach = m_state.chaserX + kCatchDistance;
     if (reach >= m_state.playerX) {
         m_state.decided = true;
-        m_clock.setOn(false);
+        m_controls.timer3.setOn(false);
         m_form.showMessage("死ぬぅ～～");
         m_form.showMessage("GAME OVER");
         m_form.closeWindow();
@@ -89,8 +82,8 @@ void RaceRules::refereeTick()
 
     if (m_state.playerX >= kFinishLine) {
         m_state.decided = true;
-        m_chase.setOn(false);
-        m_clock.setOn(false);
+        m_controls.timer1.setOn(false);
+        m_controls.timer3.setOn(false);
         m_form.showMessage("(=￣▽￣=)Ｖ やったね");
         m_form.showMessage("こうしてゴキブリ君は殺虫地獄から逃げ出せました");
         m_form.showMessage("TIME=" + (m_state.raceTime ? form::doubleToText(*m_state.raceTime) : ""));

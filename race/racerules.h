@@ -24,6 +24,17 @@ struct RaceState {
 // for a time of exactly 12, the grade itself.
 std::vector<std::string> verdictMessages(const std::optional<double> &raceTime);
 
+// The controls the race drives, by their layout names.
+struct RaceControls {
+    form::Timer &timer1;    // the chase
+    form::Timer &timer2;    // the referee
+    form::Timer &timer3;    // the clock
+    form::Button &command1; // PUSH!!
+    form::Image &image1;    // the cockroach
+    form::Image &image2;    // the spray can
+    form::Label &label1;    // the time display
+};
+
 // The race: a cockroach pushed along the track by the player's clicks, a can
 // creeping after it on the chase timer, a clock from the first push, and a
 // referee that decides the race every 50 ms.
@@ -34,7 +45,7 @@ class RaceRules
 {
 public:
     // The two positions start where the layout puts the sprites.
-    explicit RaceRules(form::FormServices &form);
+    RaceRules(form::FormServices &form, const RaceControls &controls);
 
     void levelClick(Level level); // Command2, Command3, Command4
     void pushClick();             // Command1
@@ -48,13 +59,7 @@ private:
     void showVerdict();
 
     form::FormServices &m_form;
-    form::Timer &m_chase;
-    form::Timer &m_referee;
-    form::Timer &m_clock;
-    form::Button &m_push;
-    form::Image &m_player;
-    form::Image &m_chaser;
-    form::Label &m_time;
+    RaceControls m_controls;
     RaceState m_state;
 };
 

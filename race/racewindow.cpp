@@ -1,96 +1,58 @@
 #include "racewindow.h"
 
-#include "fonts.h"
+#include "layout.h"
 #include "qtform.h"
-#include "svgpicture.h"
-
-#include <QFrame>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 
 namespace race {
 
 namespace {
-
 const QColor kYellow(255, 255, 0);
 const QColor kTrackBackground(128, 64, 64);
 const QColor kCyan(0, 255, 255);
 const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
-
-void fillBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-// Picture1: a plain one-pixel frame around an inner area that holds the room
-// and clips the sprites that run past its edge.
-QWidget *makeTrack(QWidget *window, QFrame *&frame)
-{
-    frame = new QFrame(window);
-    frame->setObjectName("Picture1");
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setLineWidth(1);
-    frame->setGeometry(8, 8, 360, 200);
-    frame->setFocusPolicy(Qt::StrongFocus);
-    frame->setAccessibleName("コース");
-
-    auto *inner = new QWidget(frame);
-    inner->setGeometry(frame->contentsRect());
-    fillBackground(inner, kTrackBackground);
-    auto *room = new form::SvgPicture(":/room.svg", "部屋", inner);
-    room->setGeometry(0, 0, 358, 200);
-    return inner;
-}
-
+const QColor kBlack(0, 0, 0);
 } // namespace
 
 RaceWindow::RaceWindow(QWidget *parent)
-    : QWidget(parent), m_form(new form::QtForm(this, "Scurrix"))
+    : QWidget(parent), m_form(new form::QtForm(this))
 {
-    resize(379, 298);
-    setWindowIcon(form::pictureIcon(":/cockroach.svg"));
-    fillBackground(this, kYellow);
+    using namespace form;
+    Controls &c = m_controls;
+    const WindowRow form1{"Scurrix", {379, 298}, Resizable, WhereTheSystemPlaces, kYellow, ":/cockroach.svg"};
+    const Row layout[] = {
+        //          control     in           place       size        picture / caption
+        PictureRow{c.picture1,              {8, 8},     {360, 200}, ":/room.svg", kTrackBackground, "コース", "部屋"},
+        ImageRow  {c.image2,    c.picture1, {0, 128},   {32, 32},   ":/spraycan.svg", "殺虫スプレー"},
+        ImageRow  {c.image1,    c.picture1, {48, 128},  {32, 32},   ":/cockroach.svg", "ゴキブリ"},
+        //          control     place       size        caption   face    font                                  first state
+        ButtonRow {c.command2,  {24, 216},  {81, 25},   "初級",   kCyan,  {},                                   Enabled},
+        ButtonRow {c.command3,  {24, 241},  {81, 25},   "中級",   kGreen, {},                                   Enabled},
+        ButtonRow {c.command4,  {24, 266},  {81, 25},   "上級",   kRed,   {},                                   Enabled},
+        ButtonRow {c.command1,  {112, 216}, {153, 73},  "PUSH!!", kBlue,  {"Comic Sans MS", 27.75, Bold},       Disabled},
+        //          control     place       size        caption   background   text    font
+        LabelRow  {c.label1,    {272, 216}, {89, 49},   "TIME",   Transparent, kBlack, {"Palatino Linotype", 21.75, Bold | Italic}},
+        LabelRow  {c.label2,    {344, 256}, {25, 25},   "秒",     Transparent, kBlack, {}},
+        //          control     interval  first state
+        TimerRow  {c.timer1,    0,        Off},
+        TimerRow  {c.timer2,    50,       On},
+        TimerRow  {c.timer3,    10,       Off},
+    };
+    buildLayout(*this, form1, layout);
+    setFocusOrder({c.picture1, c.command1, c.command2, c.command3, c.command4});
 
-    QFrame *picture1 = nullptr;
-    QWidget *track = makeTrack(this, picture1);
-    m_form->addImage("Image2", track, {0, 128, 32, 32}, ":/spraycan.svg", "殺虫スプレー");
-    m_form->addImage("Image1", track, {48, 128, 32, 32}, ":/cockroach.svg", "ゴキブリ");
-
-    QPushButton *command2 = m_form->addButton("Command2", this, {24, 216, 81, 25}, "初級", kCyan);
-    QPushButton *command3 = m_form->addButton("Command3", this, {24, 241, 81, 25}, "中級", kGreen);
-    QPushButton *command4 = m_form->addButton("Command4", this, {24, 266, 81, 25}, "上級", kRed);
-    QPushButton *command1 = m_form->addButton(
-        "Command1", this, {112, 216, 153, 73}, "PUSH!!", kBlue,
-        form::layoutFont("Comic Sans MS", 27.75, form::Bold), false);
-    m_form->addLabel("Label1", this, {272, 216, 89, 49}, "TIME", form::LabelBackground::Transparent,
-                     form::layoutFont("Palatino Linotype", 21.75, form::Bold | form::Italic));
-    m_form->addLabel("Label2", this, {344, 256, 25, 25}, "秒", form::LabelBackground::Transparent);
-
-    QTimer *timer1 = m_form->addTimer("Timer1", 0, false);
-    QTimer *timer2 = m_form->addTimer("Timer2", 50, true);
-    QTimer *timer3 = m_form->addTimer("Timer3", 10, false);
-
-    setTabOrder(picture1, command1);
-    setTabOrder(command1, command2);
-    setTabOrder(command2, command3);
-    setTabOrder(command3, command4);
-    picture1->setFocus();
-
-    m_rules = std::make_unique<RaceRules>(*m_form);
+    m_rules = std::make_unique<RaceRules>(*m_form, RaceControls{
+        .timer1 = *c.timer1, .timer2 = *c.timer2, .timer3 = *c.timer3, .command1 = *c.command1,
+        .image1 = *c.image1, .image2 = *c.image2, .label1 = *c.label1});
     RaceRules *rules = m_rules.get();
-    connect(command2, &QPushButton::clicked, this, [rules] { rules->levelClick(Level::Beginner); });
-    connect(command3, &QPushButton::clicked, this, [rules] { rules->levelClick(Level::Intermediate); });
-    connect(command4, &QPushButton::clicked, this, [rules] { rules->levelClick(Level::Advanced); });
-    connect(command1, &QPushButton::clicked, this, [rules] { rules->pushClick(); });
-    connect(timer1, &QTimer::timeout, this, [rules] { rules->chaseTick(); });
-    connect(timer2, &QTimer::timeout, this, [rules] { rules->refereeTick(); });
-    connect(timer3, &QTimer::timeout, this, [rules] { rules->clockTick(); });
+    connect(c.command2, &QPushButton::clicked, this, [rules] { rules->levelClick(Level::Beginner); });
+    connect(c.command3, &QPushButton::clicked, this, [rules] { rules->levelClick(Level::Intermediate); });
+    connect(c.command4, &QPushButton::clicked, this, [rules] { rules->levelClick(Level::Advanced); });
+    connect(c.command1, &QPushButton::clicked, this, [rules] { rules->pushClick(); });
+    connect(c.timer1, &QTimer::timeout, this, [rules] { rules->chaseTick(); });
+    connect(c.timer2, &QTimer::timeout, this, [rules] { rules->refereeTick(); });
+    connect(c.timer3, &QTimer::timeout, this, [rules] { rules->clockTick(); });
 }
 
 RaceWindow::~RaceWindow() = default;

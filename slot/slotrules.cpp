@@ -38,18 +38,8 @@ void step(std::int16_t &reel, form::Label &label)
 
 } // namespace
 
-SlotRules::SlotRules(form::FormServices &form)
-    : m_form(form),
-      m_reel1Timer(form.timer("Timer1")),
-      m_reel2Timer(form.timer("Timer2")),
-      m_reel3Timer(form.timer("Timer3")),
-      m_firstStop(form.button("Command2")),
-      m_secondStop(form.button("Command3")),
-      m_thirdStop(form.button("Command4")),
-      m_reel1Label(form.label("Label1")),
-      m_reel2Label(form.label("Label2")),
-      m_reel3Label(form.label("Label3")),
-      m_creditsLabel(form.label("Label4"))
+SlotRules::SlotRules(form::FormServices &form, const SlotControls &controls)
+    : m_form(form), m_controls(controls)
 {
 }
 
@@ -58,12 +48,12 @@ void SlotRules::load() { m_state.credits = addCredits(m_state.credits, kLoadCred
 
 void SlotRules::startClick()
 {
-    m_reel1Timer.setOn(true);
-    m_reel2Timer.setOn(true);
-    m_reel3Timer.setOn(true);
-    m_firstStop.setEnabled(true);
-    m_secondStop.setEnabled(false);
-    m_thirdStop.setEnabled(false);
+    m_controls.timer1.setOn(true);
+    m_controls.timer2.setOn(true);
+    m_controls.timer3.setOn(true);
+    m_controls.command2.setEnabled(true);
+    m_controls.command3.setEnabled(false);
+    m_controls.command4.setEnabled(false);
     m_state.credits = addCredits(m_state.credits, -kSpinCost);
     showCredits();
 }
@@ -72,13 +62,13 @@ void SlotRules::reelTick(int reel)
 {
     switch (reel) {
     case 1:
-        step(m_state.reel1, m_reel1Label);
+        step(m_state.reel1, m_controls.label1);
         break;
     case 2:
-        step(m_state.reel2, m_reel2Label);
+        step(m_state.reel2, m_controls.label2);
         break;
     case 3:
-        step(m_state.reel3, m_reel3Label);
+        step(m_state.reel3, m_controls.label3);
         m_form.beep();
         break;
     }
@@ -86,14 +76,14 @@ void SlotRules::reelTick(int reel)
 
 void SlotRules::firstStopClick()
 {
-    m_reel1Timer.setOn(false);
-    m_secondStop.setEnabled(true);
+    m_controls.timer1.setOn(false);
+    m_controls.command3.setEnabled(true);
 }
 
 void SlotRules::secondStopClick()
 {
-    m_reel2Timer.setOn(false);
-    m_thirdStop.setEnabled(true);
+    m_controls.timer2.setOn(false);
+    m_controls.command4.setEnabled(true);
 }
 
 // The third STOP is usable only after the second, and the second only after
@@ -101,11 +91,11 @@ void SlotRules::secondStopClick()
 // with reel 3 off no tick or beep can come while a message is open.
 void SlotRules::thirdStopClick()
 {
-    m_reel3Timer.setOn(false);
+    m_controls.timer3.setOn(false);
     // The shown texts are compared, not the values: before its first tick a
     // reel reads "0", and three such reels are a match.
-    if (m_reel1Label.caption() == m_reel2Label.caption()
-        && m_reel2Label.caption() == m_reel3Label.caption())
+    if (m_controls.label1.caption() == m_controls.label2.caption()
+        && m_controls.label2.caption() == m_controls.label3.caption())
         fever();
     showCredits();
     if (m_state.credits <= 0) {
@@ -121,6 +111,6 @@ void SlotRules::fever()
     showCredits();
 }
 
-void SlotRules::showCredits() { m_creditsLabel.setCaption(form::intToText(m_state.credits)); }
+void SlotRules::showCredits() { m_controls.label4.setCaption(form::intToText(m_state.credits)); }
 
 } // namespace slot

@@ -13,6 +13,20 @@ struct SlotState {
     std::int16_t credits = 0; // 10 once the load handler has run
 };
 
+// The controls the game drives, by their layout names.
+struct SlotControls {
+    form::Timer &timer1;    // reel 1
+    form::Timer &timer2;    // reel 2
+    form::Timer &timer3;    // reel 3
+    form::Button &command2; // STOP 1
+    form::Button &command3; // STOP 2
+    form::Button &command4; // STOP 3
+    form::Label &label1;    // reel 1's digit
+    form::Label &label2;    // reel 2's digit
+    form::Label &label3;    // reel 3's digit
+    form::Label &label4;    // the credits
+};
+
 // The slot game: start spins the three reels and costs a credit, the STOP
 // buttons halt them left to right, three equal shown digits pay 2 credits,
 // and a third STOP that leaves no credits ends the game.
@@ -23,7 +37,7 @@ struct SlotState {
 class SlotRules
 {
 public:
-    explicit SlotRules(form::FormServices &form);
+    SlotRules(form::FormServices &form, const SlotControls &controls);
 
     void load();             // Form1, before the window is first shown
     void startClick();       // Command1
@@ -39,16 +53,7 @@ private:
     void showCredits();
 
     form::FormServices &m_form;
-    form::Timer &m_reel1Timer;
-    form::Timer &m_reel2Timer;
-    form::Timer &m_reel3Timer;
-    form::Button &m_firstStop;
-    form::Button &m_secondStop;
-    form::Button &m_thirdStop;
-    form::Label &m_reel1Label;
-    form::Label &m_reel2Label;
-    form::Label &m_reel3Label;
-    form::Label &m_creditsLabel;
+    SlotControls m_controls;
     SlotState m_state;
 };
 

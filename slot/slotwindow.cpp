@@ -1,20 +1,11 @@
 #include "slotwindow.h"
 
-#include "fonts.h"
+#include "layout.h"
 #include "qtform.h"
-#include "shapebox.h"
-#include "svgpicture.h"
-
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 
 namespace slot {
 
 namespace {
-
 const QColor kMagenta(255, 0, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kOrange(255, 128, 0);
@@ -23,80 +14,55 @@ const QColor kBlue(0, 0, 255);
 // The diamond picture is a pixel narrower than the window: its grey field
 // colour fills the column it leaves uncovered.
 const QColor kFieldGrey(200, 200, 200);
-
-void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
+const form::Font kDigitFont{"Small Fonts", 33.75, form::Bold};
 } // namespace
 
 SlotWindow::SlotWindow(QWidget *parent)
-    : QWidget(parent), m_form(new form::QtForm(this, "Reelora"))
+    : QWidget(parent), m_form(new form::QtForm(this))
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(301, 198);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().topLeft());
-    setWindowIcon(form::pictureIcon(":/slotmachine.svg"));
-    setColour(this, QPalette::Window, kFieldGrey);
-    setAutoFillBackground(true);
+    using namespace form;
+    Controls &c = m_controls;
+    const WindowRow form1{"Reelora", {301, 198}, FixedWithMinimizeBox, ScreenTopLeft, kFieldGrey,
+                          ":/slotmachine.svg", ":/diamond.svg"};
+    // Bottom first: the reel window, its digits, the panel, the buttons on it.
+    const Row layout[] = {
+        //          control     place       size        outline   fill
+        ShapeRow  {c.shape2,    {72, 24},   {161, 49},  kMagenta, kBlack},
+        //          control     place       size        caption background   text     font
+        LabelRow  {c.label1,    {80, 24},   {48, 57},   "0",    Transparent, kOrange, kDigitFont},
+        LabelRow  {c.label2,    {130, 24},  {49, 65},   "0",    Transparent, kOrange, kDigitFont},
+        LabelRow  {c.label3,    {179, 24},  {49, 65},   "0",    Transparent, kOrange, kDigitFont},
+        //          control     place       size        face
+        PanelRow  {c.command5,  {73, 80},   {161, 73},  kOrange},
+        //          control     place       size        caption  face   font  first state  description
+        ButtonRow {c.command2,  {81, 88},   {49, 31},   "STOP",  kRed,  {},   Disabled,    "リール1を止める"},
+        ButtonRow {c.command3,  {129, 88},  {49, 31},   "STOP",  kRed,  {},   Disabled,    "リール2を止める"},
+        ButtonRow {c.command4,  {177, 88},  {49, 31},   "STOP",  kRed,  {},   Disabled,    "リール3を止める"},
+        ButtonRow {c.command1,  {81, 120},  {145, 25},  "start", kBlue, {},   Enabled},
+        //          control     place       size        caption background   text    font
+        LabelRow  {c.label5,    {112, 160}, {33, 17},   "残り", Transparent, kBlack, {}},
+        LabelRow  {c.label4,    {136, 152}, {49, 33},   "10",   Transparent, kBlack, {"MS Serif", 20.25, Bold}},
+        LabelRow  {c.label6,    {168, 176}, {25, 17},   "回",   Transparent, kBlack, {}},
+        //          control     interval  first state
+        TimerRow  {c.timer1,    100,      Off},
+        TimerRow  {c.timer2,    67,       Off},
+        TimerRow  {c.timer3,    49,       Off},
+    };
+    buildLayout(*this, form1, layout);
+    setFocusOrder({c.command1, c.command3, c.command4, c.command2});
 
-    // Made in the order they lie, bottom first: the picture, the reel window,
-    // the labels, then the panel and the buttons on it.
-    auto *background = new form::SvgPicture(":/diamond.svg", "ダイヤ", this);
-    background->setGeometry(0, 0, 300, 200);
-
-    auto *shape2 = new form::ShapeBox(kMagenta, kBlack, this);
-    shape2->setObjectName("Shape2");
-    shape2->setGeometry(72, 24, 161, 49);
-
-    const QFont digitFont = form::layoutFont("Small Fonts", 33.75, form::Bold);
-    const auto transparent = form::LabelBackground::Transparent;
-    for (QLabel *digit : {
-             m_form->addLabel("Label1", this, {80, 24, 48, 57}, "0", transparent, digitFont),
-             m_form->addLabel("Label2", this, {130, 24, 49, 65}, "0", transparent, digitFont),
-             m_form->addLabel("Label3", this, {179, 24, 49, 65}, "0", transparent, digitFont),
-         })
-        setColour(digit, QPalette::WindowText, kOrange);
-    m_form->addLabel("Label5", this, {112, 160, 33, 17}, "残り", transparent);
-    m_form->addLabel("Label4", this, {136, 152, 49, 33}, "10", transparent,
-                     form::layoutFont("MS Serif", 20.25, form::Bold));
-    m_form->addLabel("Label6", this, {168, 176, 25, 17}, "回", transparent);
-
-    QPushButton *command5 =
-        m_form->addButton("Command5", this, {73, 80, 161, 73}, QString(), kOrange, QFont(), false);
-    command5->setFocusPolicy(Qt::NoFocus);
-    QPushButton *command2 =
-        m_form->addButton("Command2", this, {81, 88, 49, 31}, "STOP", kRed, QFont(), false);
-    QPushButton *command3 =
-        m_form->addButton("Command3", this, {129, 88, 49, 31}, "STOP", kRed, QFont(), false);
-    QPushButton *command4 =
-        m_form->addButton("Command4", this, {177, 88, 49, 31}, "STOP", kRed, QFont(), false);
-    QPushButton *command1 = m_form->addButton("Command1", this, {81, 120, 145, 25}, "start", kBlue);
-
-    QTimer *timer1 = m_form->addTimer("Timer1", 100, false);
-    QTimer *timer2 = m_form->addTimer("Timer2", 67, false);
-    QTimer *timer3 = m_form->addTimer("Timer3", 49, false);
-
-    setTabOrder(command1, command3);
-    setTabOrder(command3, command4);
-    setTabOrder(command4, command2);
-    command1->setFocus();
-
-    m_rules = std::make_unique<SlotRules>(*m_form);
+    m_rules = std::make_unique<SlotRules>(*m_form, SlotControls{
+        .timer1 = *c.timer1, .timer2 = *c.timer2, .timer3 = *c.timer3,
+        .command2 = *c.command2, .command3 = *c.command3, .command4 = *c.command4,
+        .label1 = *c.label1, .label2 = *c.label2, .label3 = *c.label3, .label4 = *c.label4});
     SlotRules *rules = m_rules.get();
-    connect(command1, &QPushButton::clicked, this, [rules] { rules->startClick(); });
-    connect(command2, &QPushButton::clicked, this, [rules] { rules->firstStopClick(); });
-    connect(command3, &QPushButton::clicked, this, [rules] { rules->secondStopClick(); });
-    connect(command4, &QPushButton::clicked, this, [rules] { rules->thirdStopClick(); });
-    connect(timer1, &QTimer::timeout, this, [rules] { rules->reelTick(1); });
-    connect(timer2, &QTimer::timeout, this, [rules] { rules->reelTick(2); });
-    connect(timer3, &QTimer::timeout, this, [rules] { rules->reelTick(3); });
+    connect(c.command1, &QPushButton::clicked, this, [rules] { rules->startClick(); });
+    connect(c.command2, &QPushButton::clicked, this, [rules] { rules->firstStopClick(); });
+    connect(c.command3, &QPushButton::clicked, this, [rules] { rules->secondStopClick(); });
+    connect(c.command4, &QPushButton::clicked, this, [rules] { rules->thirdStopClick(); });
+    connect(c.timer1, &QTimer::timeout, this, [rules] { rules->reelTick(1); });
+    connect(c.timer2, &QTimer::timeout, this, [rules] { rules->reelTick(2); });
+    connect(c.timer3, &QTimer::timeout, this, [rules] { rules->reelTick(3); });
     rules->load();
 }
 

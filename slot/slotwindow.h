@@ -6,9 +6,14 @@
 
 #include <memory>
 
+class QPushButton;
+
 namespace form {
+class QtButton;
 class QtForm;
-}
+class QtLabel;
+class QtTimer;
+} // namespace form
 
 namespace slot {
 
@@ -19,14 +24,35 @@ class SlotWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The controls of the layout, by their layout names.
+    struct Controls {
+        QWidget *shape2 = nullptr;
+        form::QtLabel *label1 = nullptr;
+        form::QtLabel *label2 = nullptr;
+        form::QtLabel *label3 = nullptr;
+        QPushButton *command5 = nullptr;
+        form::QtButton *command2 = nullptr;
+        form::QtButton *command3 = nullptr;
+        form::QtButton *command4 = nullptr;
+        form::QtButton *command1 = nullptr;
+        form::QtLabel *label5 = nullptr;
+        form::QtLabel *label4 = nullptr;
+        form::QtLabel *label6 = nullptr;
+        form::QtTimer *timer1 = nullptr;
+        form::QtTimer *timer2 = nullptr;
+        form::QtTimer *timer3 = nullptr;
+    };
+
     explicit SlotWindow(QWidget *parent = nullptr);
     ~SlotWindow() override;
 
     form::QtForm &form() { return *m_form; }
+    const Controls &controls() const { return m_controls; }
     const SlotState &state() const { return m_rules->state(); }
 
 private:
     form::QtForm *m_form;
+    Controls m_controls;
     std::unique_ptr<SlotRules> m_rules;
 };
 

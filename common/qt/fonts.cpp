@@ -53,4 +53,6 @@ QFont layoutFont(const QString &family, double points, int style)
     return font;
 }
 
+QFont defaultLayoutFont() { return layoutFont(QStringLiteral("ＭＳ Ｐゴシック"), 9); }
+
 } // namespace form

@@ -15,6 +15,10 @@ void installFontSubstitutes();
 // back to a face that has Japanese glyphs.
 QFont layoutFont(const QString &family, double points, int style = Regular);
 
+// The font of every control whose layout names none: the Japanese desktop's
+// 9-pt gothic the layouts were drawn with, whatever font the desktop sets.
+QFont defaultLayoutFont();
+
 // The face that covers Japanese text wherever a layout face does not.
 QString japaneseFace();
 

@@ -14,6 +14,8 @@ class SvgPicture : public QWidget
     Q_OBJECT
 public:
     SvgPicture(const QString &source, const QString &accessibleName, QWidget *parent);
+    // The picture's own size, in layout pixels.
+    QSize sizeHint() const override { return m_renderer.defaultSize(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

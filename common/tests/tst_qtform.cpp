@@ -1,5 +1,7 @@
 #include "assistive.h"
+#include "controls.h"
 #include "fonts.h"
+#include "layout.h"
 #include "messageanswerer.h"
 #include "qtform.h"
 
@@ -41,83 +43,88 @@ void QtFormTest::initTestCase() { form::installFontSubstitutes(); }
 
 void QtFormTest::timerOnTwiceKeepsItsRhythm()
 {
-    QWidget window;
-    form::QtForm form(&window, "Test");
-    QTimer *timer = form.addTimer("Timer1", 200, true);
+    QObject owner;
+    form::QtTimer timer(&owner, 200, true);
     QTest::qSleep(100);
-    form.timer("Timer1").setOn(true);
-    QVERIFY2(timer->remainingTime() < 150, "switching on again restarted the timer");
-    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    timer.setOn(true);
+    QVERIFY2(timer.remainingTime() < 150, "switching on again restarted the timer");
+    QCOMPARE(timer.timerType(), Qt::PreciseTimer);
 }
 
 void QtFormTest::timerWithIntervalZeroNeverRuns()
 {
-    QWidget window;
-    form::QtForm form(&window, "Test");
-    QTimer *timer = form.addTimer("Timer1", 0, false);
-    form.timer("Timer1").setOn(true);
-    QVERIFY(form.timer("Timer1").isOn());
-    QVERIFY(!timer->isActive());
-    form.timer("Timer1").setInterval(130);
-    QVERIFY(timer->isActive());
-    QCOMPARE(timer->interval(), 130);
+    QObject owner;
+    form::QtTimer timer(&owner, 0, false);
+    timer.setOn(true);
+    QVERIFY(timer.isOn());
+    QVERIFY(!timer.isActive());
+    timer.setInterval(130);
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.interval(), 130);
 }
 
 void QtFormTest::timerOffStopsAtOnce()
 {
-    QWidget window;
-    form::QtForm form(&window, "Test");
-    QTimer *timer = form.addTimer("Timer3", 10, true);
+    QObject owner;
+    form::QtTimer timer(&owner, 10, true);
     int ticks = 0;
-    connect(timer, &QTimer::timeout, [&] { ++ticks; });
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     QTest::qSleep(30); // ticks are due now
-    form.timer("Timer3").setOn(false);
+    timer.setOn(false);
     QCoreApplication::processEvents();
     QCOMPARE(ticks, 0);
-    QVERIFY(!timer->isActive());
+    QVERIFY(!timer.isActive());
 }
 
 void QtFormTest::intervalChangeWhileOnTakesEffect()
 {
-    QWidget window;
-    form::QtForm form(&window, "Test");
-    QTimer *timer = form.addTimer("Timer1", 200, true);
-    form.timer("Timer1").setInterval(130);
-    QVERIFY(timer->isActive());
-    QCOMPARE(timer->interval(), 130);
-    QCOMPARE(form.timer("Timer1").interval(), 130);
+    QObject owner;
+    form::QtTimer timer(&owner, 200, true);
+    QTest::qSleep(100);
+    timer.setInterval(130);
+    QVERIFY(timer.isActive());
+    QCOMPARE(timer.interval(), 130);
+    QVERIFY2(timer.remainingTime() > 110, "the new pace counts from the change");
 }
 
 void QtFormTest::labelGivesBackTheTextLastSet()
 {
     QWidget window;
-    form::QtForm form(&window, "Test");
-    QLabel *label = form.addLabel("Label1", &window, {0, 0, 50, 20}, "TIME",
-                                  form::LabelBackground::Transparent);
-    QCOMPARE(form.label("Label1").caption(), std::string("TIME"));
-    form.label("Label1").setCaption("残り 9.99999999999983");
-    QCOMPARE(form.label("Label1").caption(), std::string("残り 9.99999999999983"));
-    QCOMPARE(label->text(), QStringLiteral("残り 9.99999999999983"));
+    form::QtLabel label("TIME", &window);
+    QCOMPARE(label.caption(), std::string("TIME"));
+    label.setCaption("残り 9.99999999999983");
+    QCOMPARE(label.caption(), std::string("残り 9.99999999999983"));
+    QCOMPARE(label.text(), QStringLiteral("残り 9.99999999999983"));
 }
 
 void QtFormTest::imageKeepsItsFractionalPlace()
 {
     QWidget window;
-    form::QtForm form(&window, "Test");
-    QWidget *image = form.addImage("Image1", &window, {48, 128, 32, 32}, ":/none.svg", "sprite");
-    QCOMPARE(form.image("Image1").left(), 48.0f);
-    form.image("Image1").setLeft(49.25f);
-    QCOMPARE(form.image("Image1").left(), 49.25f);
+    form::PictureBox *box = nullptr;
+    form::QtImage *image = nullptr;
+    const form::Row layout[] = {
+        form::PictureRow{box, {0, 0}, {200, 200}, ":/none.svg", Qt::black, "track", "room"},
+        form::ImageRow{image, box, {48, 128}, {32, 32}, ":/none.svg", "sprite"},
+    };
+    form::buildLayout(window, {"Test", {200, 200}, form::Resizable, form::WhereTheSystemPlaces,
+                               form::FollowPalette, ":/none.svg"}, layout);
+    QCOMPARE(image->left(), 48.0f);
+    image->setLeft(49.25f);
+    QCOMPARE(image->left(), 49.25f);
     QCOMPARE(image->pos(), QPoint(49, 128));
+    QCOMPARE(image->parentWidget(), box->inner());
 }
 
 void QtFormTest::buttonKeepsItsFaceWhenDisabled()
 {
     QWidget window;
-    window.resize(100, 40);
-    form::QtForm form(&window, "Test");
-    form.addButton("Command2", &window, {0, 0, 49, 31}, "STOP", QColor(255, 0, 0), QFont(), false);
-    QVERIFY(!form.button("Command2").isEnabled());
+    form::QtButton *stop = nullptr;
+    const form::Row layout[] = {
+        form::ButtonRow{stop, {0, 0}, {49, 31}, "STOP", QColor(255, 0, 0), {}, form::Disabled},
+    };
+    form::buildLayout(window, {"Test", {100, 40}, form::Resizable, form::WhereTheSystemPlaces,
+                               form::FollowPalette, ":/none.svg"}, layout);
+    QVERIFY(!stop->isEnabled());
     const QImage picture = window.grab().toImage();
     QCOMPARE(QColor(picture.pixel(5, 25)), QColor(255, 0, 0));
 }
@@ -125,12 +132,15 @@ void QtFormTest::buttonKeepsItsFaceWhenDisabled()
 void QtFormTest::messageIsModalWithOneOkAndTheTitle()
 {
     QWidget window;
+    window.setWindowTitle("Scurrix");
     window.show();
-    form::QtForm form(&window, "Scurrix");
+    form::QtForm form(&window);
     form::testing::MessageAnswerer answerer;
     bool parentedToWindow = false;
+    Qt::TextFormat format = Qt::AutoText;
     answerer.onShown = [&](QMessageBox *box) {
         parentedToWindow = box->parentWidget() == &window && box->isModal();
+        format = box->textFormat();
     };
     form.showMessage("(=￣▽￣=)Ｖ <b>やったね</b>");
     QCOMPARE(answerer.texts, QStringList{"(=￣▽￣=)Ｖ <b>やったね</b>"});
@@ -138,13 +148,15 @@ void QtFormTest::messageIsModalWithOneOkAndTheTitle()
     QCOMPARE(answerer.buttonCounts, QList<int>{1});
     QCOMPARE(answerer.hadIcon, QList<bool>{false});
     QVERIFY(parentedToWindow);
+    QCOMPARE(format, Qt::PlainText);
 }
 
 void QtFormTest::messageTextReachesAssistiveTechnology()
 {
     QWidget window;
+    window.setWindowTitle("Tallyo");
     window.show();
-    form::QtForm form(&window, "Tallyo");
+    form::QtForm form(&window);
     form::testing::MessageAnswerer answerer;
     bool read = false;
     answerer.onShown = [&](QMessageBox *box) {

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+using form::testing::FakeButton;
 using form::testing::FakeForm;
+using form::testing::FakeLabel;
+using form::testing::FakeTextBox;
 
 // A decimal-comma locale, under which the target must still read "2.5" as
 // two and a half and "2,5" as no number.
@@ -39,20 +42,14 @@ static const std::vector<std::string> kFinish{"beep", "message これで全部�
 // The window as laid out: the count shows 0 and the button is disabled.
 struct Counter {
     FakeForm form;
-    counter::CounterRules rules;
-
-    Counter() : rules(laidOut(form)) {}
-
-    static FakeForm &laidOut(FakeForm &form)
-    {
-        form.label("Label1").text = "0";
-        form.button("Command1").enabled = false;
-        return form;
-    }
+    FakeTextBox text1;
+    FakeLabel label1{"0"};
+    FakeButton command1{false};
+    counter::CounterRules rules{form, {.text1 = text1, .label1 = label1, .command1 = command1}};
 
     void type(const QByteArray &target)
     {
-        form.textBox("Text1").value = target.toStdString();
+        text1.value = target.toStdString();
         rules.targetChange();
     }
 
@@ -61,7 +58,7 @@ struct Counter {
     void clickAndCheck(int click, bool finishes)
     {
         rules.countClick();
-        QCOMPARE(form.label("Label1").text, std::to_string(click));
+        QCOMPARE(label1.text, std::to_string(click));
         QCOMPARE(form.events, finishes ? kFinish : std::vector<std::string>{});
     }
 };
@@ -160,7 +157,7 @@ void CounterRulesTest::eachClickComparesWithTheTargetThen()
 void CounterRulesTest::changeEnablesTheCountButtonForGood()
 {
     Counter counter;
-    const auto &button = counter.form.button("Command1");
+    const auto &button = counter.command1;
     QVERIFY(!button.enabled);
     counter.type("3");
     QVERIFY(button.enabled);

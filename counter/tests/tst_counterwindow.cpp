@@ -1,9 +1,11 @@
 #include "assistive.h"
+#include "controls.h"
 #include "counterwindow.h"
 #include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "userinput.h"
+#include "widgetcolumn.h"
 #include "windowgrab.h"
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QtTest>
 
 using form::testing::MessageAnswerer;
+using form::testing::widget;
 
 class CounterWindowTest : public QObject
 {
@@ -34,9 +37,20 @@ private slots:
     void closeBoxEndsWithoutMessages();
 
 private:
-    static QPushButton *command1(QWidget &window) { return window.findChild<QPushButton *>("Command1"); }
-    static QLineEdit *text1(QWidget &window) { return window.findChild<QLineEdit *>("Text1"); }
-    static QString label1(QWidget &window) { return window.findChild<QLabel *>("Label1")->text(); }
+    static QPushButton *command1(const counter::CounterWindow &window) { return window.controls().command1; }
+    static QLineEdit *text1(const counter::CounterWindow &window) { return window.controls().text1; }
+    static QString label1(const counter::CounterWindow &window) { return window.controls().label1->text(); }
+
+    // One window, open for the whole run, for the tests that only read it.
+    counter::CounterWindow &shownWindow()
+    {
+        if (!m_shownWindow) {
+            m_shownWindow = std::make_unique<counter::CounterWindow>();
+            m_shownWindow->show();
+        }
+        return *m_shownWindow;
+    }
+    std::unique_ptr<counter::CounterWindow> m_shownWindow;
 };
 
 void CounterWindowTest::initTestCase()
@@ -164,22 +178,20 @@ void CounterWindowTest::typedTargetIsCountedUpTo()
 
 void CounterWindowTest::controlsReachAssistiveTechnology_data()
 {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<QWidget *>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("count button") << "Command1" << "カウント+1";
-    QTest::newRow("count") << "Label1" << "0";
-    QTest::newRow("目標数") << "Label2" << "目標数";
-    QTest::newRow("target box, named by its label") << "Text1" << "目標数";
+    const counter::CounterWindow::Controls &c = shownWindow().controls();
+    QTest::newRow("count button") << widget(c.command1) << "カウント+1";
+    QTest::newRow("count") << widget(c.label1) << "0";
+    QTest::newRow("目標数") << widget(c.label2) << "目標数";
+    QTest::newRow("target box, named by its label") << widget(c.text1) << "目標数";
 }
 
 void CounterWindowTest::controlsReachAssistiveTechnology()
 {
-    QFETCH(QString, control);
+    QFETCH(QWidget *, control);
     QFETCH(QString, name);
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(form::testing::accessibleName(window.findChild<QWidget *>(control)), name);
+    QCOMPARE(form::testing::accessibleName(control), name);
 }
 
 void CounterWindowTest::clicksWhileTheMessageIsOpenChangeNothing()

@@ -5,7 +5,11 @@
 
 #include <memory>
 
+using form::testing::FakeButton;
 using form::testing::FakeForm;
+using form::testing::FakeImage;
+using form::testing::FakeLabel;
+using form::testing::FakeTimer;
 using race::Level;
 using race::RaceRules;
 
@@ -35,19 +39,18 @@ QStringList toList(const std::vector<std::string> &texts)
 // the referee on, the chase at interval 0.
 struct Race {
     FakeForm form;
-    std::unique_ptr<RaceRules> rules;
+    FakeTimer timer1{0, false};
+    FakeTimer timer2{50, true};
+    FakeTimer timer3{10, false};
+    FakeButton command1{false};
+    FakeImage image1{48};
+    FakeImage image2{0};
+    FakeLabel label1{"TIME"};
+    std::unique_ptr<RaceRules> rules = std::make_unique<RaceRules>(
+        form, race::RaceControls{.timer1 = timer1, .timer2 = timer2, .timer3 = timer3,
+                                 .command1 = command1, .image1 = image1, .image2 = image2,
+                                 .label1 = label1});
 
-    Race()
-    {
-        form.image("Image1").x = 48;
-        form.image("Image2").x = 0;
-        form.button("Command1").enabled = false;
-        form.timer("Timer2").on = true;
-        form.timer("Timer2").milliseconds = 50;
-        form.timer("Timer3").milliseconds = 10;
-        form.label("Label1").text = "TIME";
-        rules = std::make_unique<RaceRules>(form);
-    }
     void push(int times)
     {
         for (int i = 0; i < times; ++i)
@@ -117,9 +120,9 @@ void RaceRulesTest::startsWhereTheLayoutPutsTheSprites()
 void RaceRulesTest::pushTakesNoClickBeforeALevel()
 {
     Race race;
-    QVERIFY(!race.form.button("Command1").enabled);
+    QVERIFY(!race.command1.enabled);
     race.rules->levelClick(Level::Intermediate);
-    QVERIFY(race.form.button("Command1").enabled);
+    QVERIFY(race.command1.enabled);
 }
 
 void RaceRulesTest::refereeDecidesNothingBeforeTheFirstPush()
@@ -149,10 +152,10 @@ void RaceRulesTest::levelSetsThePaceAndStartsNothing()
     QFETCH(int, interval);
     Race race;
     race.rules->levelClick(level);
-    QCOMPARE(race.form.timer("Timer1").milliseconds, interval);
-    QVERIFY(!race.form.timer("Timer1").on);
-    QVERIFY(!race.form.timer("Timer3").on);
-    QVERIFY(race.form.timer("Timer2").on);
+    QCOMPARE(race.timer1.milliseconds, interval);
+    QVERIFY(!race.timer1.on);
+    QVERIFY(!race.timer3.on);
+    QVERIFY(race.timer2.on);
 }
 
 void RaceRulesTest::secondLevelBeforeFirstPushOnlyChangesThePace()
@@ -160,11 +163,11 @@ void RaceRulesTest::secondLevelBeforeFirstPushOnlyChangesThePace()
     Race race;
     race.rules->levelClick(Level::Beginner);
     race.rules->levelClick(Level::Advanced);
-    QCOMPARE(race.form.timer("Timer1").milliseconds, 130);
-    QVERIFY(!race.form.timer("Timer1").on);
-    QVERIFY(race.form.button("Command1").enabled);
+    QCOMPARE(race.timer1.milliseconds, 130);
+    QVERIFY(!race.timer1.on);
+    QVERIFY(race.command1.enabled);
     race.push(1);
-    QVERIFY(race.form.timer("Timer1").ticks());
+    QVERIFY(race.timer1.ticks());
 }
 
 void RaceRulesTest::levelDuringTheRaceChangesThePaceOnly()
@@ -178,10 +181,10 @@ void RaceRulesTest::levelDuringTheRaceChangesThePaceOnly()
 
     race.rules->levelClick(Level::Advanced);
 
-    QCOMPARE(race.form.timer("Timer1").milliseconds, 130);
-    QVERIFY(race.form.timer("Timer1").on);
-    QVERIFY(race.form.timer("Timer3").on);
-    QVERIFY(race.form.button("Command1").enabled);
+    QCOMPARE(race.timer1.milliseconds, 130);
+    QVERIFY(race.timer1.on);
+    QVERIFY(race.timer3.on);
+    QVERIFY(race.command1.enabled);
     QCOMPARE(race.rules->state().playerX, before.playerX);
     QCOMPARE(race.rules->state().chaserX, before.chaserX);
     QCOMPARE(race.rules->state().raceTime, before.raceTime);
@@ -203,7 +206,7 @@ void RaceRulesTest::pushesAreNeverMerged()
     race.rules->levelClick(Level::Beginner);
     race.push(pushes);
     QCOMPARE(race.rules->state().playerX, 48.0f + pushes);
-    QCOMPARE(race.form.image("Image1").x, 48.0f + pushes);
+    QCOMPARE(race.image1.x, 48.0f + pushes);
 }
 
 void RaceRulesTest::pushStartsChaseAndClock()
@@ -211,9 +214,9 @@ void RaceRulesTest::pushStartsChaseAndClock()
     Race race;
     race.rules->levelClick(Level::Intermediate);
     race.push(1);
-    QVERIFY(race.form.timer("Timer1").ticks());
-    QVERIFY(race.form.timer("Timer3").ticks());
-    QVERIFY(race.form.timer("Timer2").ticks());
+    QVERIFY(race.timer1.ticks());
+    QVERIFY(race.timer3.ticks());
+    QVERIFY(race.timer2.ticks());
 }
 
 void RaceRulesTest::chaseTickMovesTheCan()
@@ -223,8 +226,8 @@ void RaceRulesTest::chaseTickMovesTheCan()
     race.push(1);
     race.chase(4);
     QCOMPARE(race.rules->state().chaserX, 4.0f);
-    QCOMPARE(race.form.image("Image2").x, 4.0f);
-    QCOMPARE(race.form.image("Image1").x, 49.0f);
+    QCOMPARE(race.image2.x, 4.0f);
+    QCOMPARE(race.image1.x, 49.0f);
 }
 
 void RaceRulesTest::clockKeepsItsDesignTextUntilTheFirstTick()
@@ -232,9 +235,9 @@ void RaceRulesTest::clockKeepsItsDesignTextUntilTheFirstTick()
     Race race;
     race.rules->levelClick(Level::Beginner);
     race.push(3);
-    QCOMPARE(race.form.label("Label1").text, std::string("TIME"));
+    QCOMPARE(race.label1.text, std::string("TIME"));
     race.clock(1);
-    QCOMPARE(race.form.label("Label1").text, std::string("0.01"));
+    QCOMPARE(race.label1.text, std::string("0.01"));
 }
 
 void RaceRulesTest::clockShowsTheSummedTicks_data()
@@ -255,7 +258,7 @@ void RaceRulesTest::clockShowsTheSummedTicks()
     race.rules->levelClick(Level::Beginner);
     race.push(1);
     race.clock(ticks);
-    QCOMPARE(QString::fromStdString(race.form.label("Label1").text), shown);
+    QCOMPARE(QString::fromStdString(race.label1.text), shown);
 }
 
 void RaceRulesTest::caughtRaceShowsItsMessagesAndCloses()
@@ -271,8 +274,8 @@ void RaceRulesTest::caughtRaceShowsItsMessagesAndCloses()
 
     QCOMPARE(toList(race.form.events), QStringList({"message 死ぬぅ～～", "message GAME OVER", "close"}));
     QVERIFY(race.rules->state().decided);
-    QVERIFY(!race.form.timer("Timer3").on);
-    QVERIFY(race.form.timer("Timer1").on); // the chase is left as it was
+    QVERIFY(!race.timer3.on);
+    QVERIFY(race.timer1.on); // the chase is left as it was
 }
 
 void RaceRulesTest::wonRaceShowsItsMessagesAndEnds()
@@ -290,8 +293,8 @@ void RaceRulesTest::wonRaceShowsItsMessagesAndEnds()
              << QString::fromStdString("message " + kFirstGrade) << "end";
     QCOMPARE(toList(race.form.events), expected);
     QVERIFY(race.rules->state().decided);
-    QVERIFY(!race.form.timer("Timer1").on);
-    QVERIFY(!race.form.timer("Timer3").on);
+    QVERIFY(!race.timer1.on);
+    QVERIFY(!race.timer3.on);
 }
 
 void RaceRulesTest::caughtAndFinishedOnOneTickIsALoss()
@@ -409,8 +412,8 @@ void RaceRulesTest::ticksAfterTheDecisionAreIgnored()
     QCOMPARE(int(messageCount), win ? 5 : 2);
     QCOMPARE(race.rules->state().chaserX, decidedAt.chaserX);
     QCOMPARE(race.rules->state().raceTime, decidedAt.raceTime);
-    QCOMPARE(race.form.image("Image2").x, decidedAt.chaserX);
-    QCOMPARE(race.form.label("Label1").text, std::string("2.99999999999998"));
+    QCOMPARE(race.image2.x, decidedAt.chaserX);
+    QCOMPARE(race.label1.text, std::string("2.99999999999998"));
 }
 
 QTEST_GUILESS_MAIN(RaceRulesTest)

@@ -1,9 +1,11 @@
 #include "assistive.h"
+#include "controls.h"
 #include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "racewindow.h"
 #include "userinput.h"
+#include "widgetcolumn.h"
 #include "windowgrab.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+using form::testing::widget;
 using form::testing::MessageAnswerer;
 
 class RaceWindowTest : public QObject
@@ -32,13 +35,19 @@ private slots:
     void pushesThroughTheWindowSystemAreNeverLost();
     void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxDuringTheRaceEndsWithoutMessages();
-    void messageOpenForAMinuteLetsNoTickThrough();
+    void messageHeldOpenLetsNoTickThrough();
 
 private:
-    static QPushButton *button(QWidget &window, const char *name)
+    // One window, open for the whole run, for the tests that only read it.
+    race::RaceWindow &shownWindow()
     {
-        return window.findChild<QPushButton *>(name);
+        if (!m_shownWindow) {
+            m_shownWindow = std::make_unique<race::RaceWindow>();
+            m_shownWindow->show();
+        }
+        return *m_shownWindow;
     }
+    std::unique_ptr<race::RaceWindow> m_shownWindow;
 };
 
 void RaceWindowTest::initTestCase()
@@ -54,10 +63,10 @@ void RaceWindowTest::opensAsLaidOut()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Scurrix"));
     QCOMPARE(window.size(), QSize(379, 298));
-    QCOMPARE(button(window, "Command1")->text(), QStringLiteral("PUSH!!"));
-    QVERIFY(!button(window, "Command1")->isEnabled());
-    QCOMPARE(window.findChild<QLabel *>("Label1")->text(), QStringLiteral("TIME"));
-    QCOMPARE(QApplication::focusWidget(), window.findChild<QWidget *>("Picture1"));
+    QCOMPARE(window.controls().command1->text(), QStringLiteral("PUSH!!"));
+    QVERIFY(!window.controls().command1->isEnabled());
+    QCOMPARE(window.controls().label1->text(), QStringLiteral("TIME"));
+    QCOMPARE(QApplication::focusWidget(), window.controls().picture1);
     QVERIFY(!window.windowIcon().isNull());
 }
 
@@ -109,16 +118,16 @@ void RaceWindowTest::pushTakesNoClickBeforeALevel()
     race::RaceWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QWidget *cockroach = window.findChild<QWidget *>("Image1");
-    QTest::mouseClick(button(window, "Command1"), Qt::LeftButton);
+    QWidget *cockroach = window.controls().image1;
+    QTest::mouseClick(window.controls().command1, Qt::LeftButton);
     QTest::qWait(100);
     QCOMPARE(window.state().playerX, 48.0f);
     QCOMPARE(cockroach->x(), 48);
-    QCOMPARE(window.findChild<QLabel *>("Label1")->text(), QStringLiteral("TIME"));
+    QCOMPARE(window.controls().label1->text(), QStringLiteral("TIME"));
 
-    QTest::mouseClick(button(window, "Command2"), Qt::LeftButton);
-    QVERIFY(button(window, "Command1")->isEnabled());
-    QTest::mouseClick(button(window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(window.controls().command2, Qt::LeftButton);
+    QVERIFY(window.controls().command1->isEnabled());
+    QTest::mouseClick(window.controls().command1, Qt::LeftButton);
     QCOMPARE(window.state().playerX, 49.0f);
     QCOMPARE(cockroach->x(), 49);
 }
@@ -131,10 +140,10 @@ void RaceWindowTest::wonRaceShowsItsMessagesAndEndsTheProgram()
     QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
     MessageAnswerer answerer;
 
-    QTest::mouseClick(button(window, "Command2"), Qt::LeftButton);
-    QPushButton *push = button(window, "Command1");
+    QTest::mouseClick(window.controls().command2, Qt::LeftButton);
+    QPushButton *push = window.controls().command1;
     QTest::mouseClick(push, Qt::LeftButton);
-    QTRY_VERIFY(window.findChild<QLabel *>("Label1")->text() != QStringLiteral("TIME"));
+    QTRY_VERIFY(window.controls().label1->text() != QStringLiteral("TIME"));
     for (int i = 1; i < 52; ++i)
         QTest::mouseClick(push, Qt::LeftButton);
     QCOMPARE(window.state().playerX, 100.0f);
@@ -147,7 +156,7 @@ void RaceWindowTest::wonRaceShowsItsMessagesAndEndsTheProgram()
     QCOMPARE(answerer.texts.at(3), QStringLiteral("評価、、、、、、、、"));
     QCOMPARE(answerer.texts.at(4), QStringLiteral("ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!"));
     QCOMPARE(answerer.titles, QStringList(5, QStringLiteral("Scurrix")));
-    QCOMPARE(answerer.texts.at(2), "TIME=" + window.findChild<QLabel *>("Label1")->text());
+    QCOMPARE(answerer.texts.at(2), "TIME=" + window.controls().label1->text());
 }
 
 void RaceWindowTest::lostRaceSaysGameOverAndCloses()
@@ -159,12 +168,12 @@ void RaceWindowTest::lostRaceSaysGameOverAndCloses()
     // Each box stays open a while: the chase and referee ticks that arrive
     // meanwhile must change nothing.
     MessageAnswerer answerer(300);
-    QWidget *can = window.findChild<QWidget *>("Image2");
+    QWidget *can = window.controls().image2;
     QList<int> canAtEachMessage;
     answerer.onShown = [&](QMessageBox *) { canAtEachMessage << can->x(); };
 
-    QTest::mouseClick(button(window, "Command4"), Qt::LeftButton);
-    QTest::mouseClick(button(window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(window.controls().command4, Qt::LeftButton);
+    QTest::mouseClick(window.controls().command1, Qt::LeftButton);
 
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 15000);
     QCOMPARE(answerer.texts, QStringList({"死ぬぅ～～", "GAME OVER"}));
@@ -177,27 +186,25 @@ void RaceWindowTest::lostRaceSaysGameOverAndCloses()
 
 void RaceWindowTest::controlsReachAssistiveTechnology_data()
 {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<QWidget *>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("push") << "Command1" << "PUSH!!";
-    QTest::newRow("初級") << "Command2" << "初級";
-    QTest::newRow("中級") << "Command3" << "中級";
-    QTest::newRow("上級") << "Command4" << "上級";
-    QTest::newRow("time") << "Label1" << "TIME";
-    QTest::newRow("秒") << "Label2" << "秒";
-    QTest::newRow("track") << "Picture1" << "コース";
-    QTest::newRow("cockroach") << "Image1" << "ゴキブリ";
-    QTest::newRow("spray can") << "Image2" << "殺虫スプレー";
+    const race::RaceWindow::Controls &c = shownWindow().controls();
+    QTest::newRow("push") << widget(c.command1) << "PUSH!!";
+    QTest::newRow("初級") << widget(c.command2) << "初級";
+    QTest::newRow("中級") << widget(c.command3) << "中級";
+    QTest::newRow("上級") << widget(c.command4) << "上級";
+    QTest::newRow("time") << widget(c.label1) << "TIME";
+    QTest::newRow("秒") << widget(c.label2) << "秒";
+    QTest::newRow("track") << widget(c.picture1) << "コース";
+    QTest::newRow("cockroach") << widget(c.image1) << "ゴキブリ";
+    QTest::newRow("spray can") << widget(c.image2) << "殺虫スプレー";
 }
 
 void RaceWindowTest::controlsReachAssistiveTechnology()
 {
-    QFETCH(QString, control);
+    QFETCH(QWidget *, control);
     QFETCH(QString, name);
-    race::RaceWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(form::testing::accessibleName(window.findChild<QWidget *>(control)), name);
+    QCOMPARE(form::testing::accessibleName(control), name);
 }
 
 void RaceWindowTest::pushesThroughTheWindowSystemAreNeverLost()
@@ -205,11 +212,11 @@ void RaceWindowTest::pushesThroughTheWindowSystemAreNeverLost()
     race::RaceWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    form::testing::clickThroughWindowSystem(button(window, "Command2"));
+    form::testing::clickThroughWindowSystem(window.controls().command2);
     for (int i = 0; i < 40; ++i)
-        form::testing::clickThroughWindowSystem(button(window, "Command1"));
+        form::testing::clickThroughWindowSystem(window.controls().command1);
     QCOMPARE(window.state().playerX, 88.0f);
-    QCOMPARE(window.findChild<QWidget *>("Image1")->x(), 88);
+    QCOMPARE(window.controls().image1->x(), 88);
 }
 
 void RaceWindowTest::clicksWhileAMessageIsOpenChangeNothing()
@@ -225,20 +232,20 @@ void RaceWindowTest::clicksWhileAMessageIsOpenChangeNothing()
             return;
         playerAtFirstMessage = window.state().playerX;
         for (int i = 0; i < 20; ++i) {
-            form::testing::clickThroughWindowSystem(button(window, "Command1"));
-            form::testing::clickThroughWindowSystem(button(window, "Command4"));
+            form::testing::clickThroughWindowSystem(window.controls().command1);
+            form::testing::clickThroughWindowSystem(window.controls().command4);
         }
     };
-    form::testing::clickThroughWindowSystem(button(window, "Command2"));
+    form::testing::clickThroughWindowSystem(window.controls().command2);
     for (int i = 0; i < 52; ++i)
-        form::testing::clickThroughWindowSystem(button(window, "Command1"));
+        form::testing::clickThroughWindowSystem(window.controls().command1);
 
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(answerer.texts.size(), 5);
     QCOMPARE(answerer.mostOpenAtOnce, 1);
     QCOMPARE(playerAtFirstMessage, 100.0f);
     QCOMPARE(window.state().playerX, 100.0f);
-    QCOMPARE(window.findChild<QTimer *>("Timer1")->interval(), 200);
+    QCOMPARE(window.controls().timer1->interval(), 200);
 }
 
 void RaceWindowTest::closeBoxDuringTheRaceEndsWithoutMessages()
@@ -247,42 +254,44 @@ void RaceWindowTest::closeBoxDuringTheRaceEndsWithoutMessages()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     MessageAnswerer answerer;
-    form::testing::clickThroughWindowSystem(button(window, "Command4"));
-    form::testing::clickThroughWindowSystem(button(window, "Command1"));
+    form::testing::clickThroughWindowSystem(window.controls().command4);
+    form::testing::clickThroughWindowSystem(window.controls().command1);
     QTRY_VERIFY(window.state().chaserX > 0);
 
     form::testing::closeFromCloseBox(window);
     QVERIFY(!window.isVisible());
-    for (QTimer *timer : window.findChildren<QTimer *>())
-        QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+    const race::RaceWindow::Controls &c = window.controls();
+    QCOMPARE(QList<bool>({c.timer1->isActive(), c.timer2->isActive(), c.timer3->isActive()}),
+             QList<bool>({false, false, false}));
     QTest::qWait(200);
     QVERIFY(answerer.texts.isEmpty());
 }
 
-void RaceWindowTest::messageOpenForAMinuteLetsNoTickThrough()
+void RaceWindowTest::messageHeldOpenLetsNoTickThrough()
 {
     race::RaceWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Long enough for thirty chase and referee ticks to be due meanwhile.
     MessageAnswerer answerer;
-    answerer.firstHoldMilliseconds = 60000;
+    answerer.firstHoldMilliseconds = 1500;
     race::RaceState atFirstMessage;
     QString timeAtFirstMessage;
     bool changedWhileOpen = false;
     answerer.onShown = [&](QMessageBox *) {
         if (answerer.texts.size() == 1) {
             atFirstMessage = window.state();
-            timeAtFirstMessage = window.findChild<QLabel *>("Label1")->text();
+            timeAtFirstMessage = window.controls().label1->text();
         }
     };
     answerer.whileOpen = [&](QMessageBox *) {
         changedWhileOpen = changedWhileOpen || window.state().chaserX != atFirstMessage.chaserX
-                           || window.findChild<QLabel *>("Label1")->text() != timeAtFirstMessage;
+                           || window.controls().label1->text() != timeAtFirstMessage;
     };
-    form::testing::clickThroughWindowSystem(button(window, "Command4"));
-    form::testing::clickThroughWindowSystem(button(window, "Command1"));
+    form::testing::clickThroughWindowSystem(window.controls().command4);
+    form::testing::clickThroughWindowSystem(window.controls().command1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 80000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 15000);
     QCOMPARE(answerer.texts, QStringList({"死ぬぅ～～", "GAME OVER"}));
     QCOMPARE(answerer.mostOpenAtOnce, 1);
     QVERIFY(!changedWhileOpen);

@@ -3,9 +3,13 @@
 
 #include <QtTest>
 
+#include <array>
 #include <memory>
 
+using form::testing::FakeButton;
 using form::testing::FakeForm;
+using form::testing::FakeLabel;
+using form::testing::FakeTimer;
 using slot::SlotRules;
 
 namespace {
@@ -23,38 +27,44 @@ QStringList toList(const std::vector<std::string> &texts)
 
 // Notes what reel 3 showed at each beep.
 struct SlotForm : FakeForm {
+    const FakeLabel *reel3 = nullptr;
     std::vector<std::string> reel3AtBeep;
     void beep() override
     {
         FakeForm::beep();
-        reel3AtBeep.push_back(label("Label3").text);
+        reel3AtBeep.push_back(reel3->text);
     }
 };
 
 // The window as it opens, load handler run: 0 0 0, "10", only start enabled.
 struct Slot {
     SlotForm form;
-    std::unique_ptr<SlotRules> rules;
+    FakeTimer timer1{100}, timer2{67}, timer3{49};
+    FakeButton command1{true}, command2{false}, command3{false}, command4{false};
+    FakeLabel label1{"0"}, label2{"0"}, label3{"0"}, label4{"10"};
+    std::unique_ptr<SlotRules> rules = std::make_unique<SlotRules>(
+        form, slot::SlotControls{.timer1 = timer1, .timer2 = timer2, .timer3 = timer3,
+                                 .command2 = command2, .command3 = command3, .command4 = command4,
+                                 .label1 = label1, .label2 = label2, .label3 = label3,
+                                 .label4 = label4});
 
     Slot()
     {
-        for (const char *name : {"Label1", "Label2", "Label3"})
-            form.label(name).text = "0";
-        form.label("Label4").text = "10";
-        form.button("Command1").enabled = true;
-        for (const char *name : {"Command2", "Command3", "Command4", "Command5"})
-            form.button(name).enabled = false;
-        form.timer("Timer1").milliseconds = 100;
-        form.timer("Timer2").milliseconds = 67;
-        form.timer("Timer3").milliseconds = 49;
-        rules = std::make_unique<SlotRules>(form);
+        form.reel3 = &label3;
         rules->load();
     }
+
+    FakeButton &button(const QString &name)
+    {
+        FakeButton *const buttons[] = {&command1, &command2, &command3, &command4};
+        return *buttons[name.right(1).toInt() - 1];
+    }
+    FakeLabel &reelLabel(int reel) { return *std::array{&label1, &label2, &label3}.at(reel - 1); }
 
     // A click as the window delivers it: a disabled button takes none.
     void click(const QString &button)
     {
-        if (!form.button(button.toStdString()).enabled)
+        if (!this->button(button).enabled)
             return;
         if (button == "Command1")
             rules->startClick();
@@ -77,19 +87,19 @@ struct Slot {
             for (int i = 0; i < digits.at(reel - 1).digitValue(); ++i)
                 rules->reelTick(reel);
     }
-    QString credits() { return QString::fromStdString(form.label("Label4").text); }
+    QString credits() { return QString::fromStdString(label4.text); }
     QString spinning()
     {
         QString reels;
-        for (const char *name : {"Timer1", "Timer2", "Timer3"})
-            reels += form.timer(name).ticks() ? '1' : '0';
+        for (const FakeTimer *timer : {&timer1, &timer2, &timer3})
+            reels += timer->ticks() ? '1' : '0';
         return reels;
     }
     QString usableStops()
     {
         QString stops;
-        for (const char *name : {"Command2", "Command3", "Command4"})
-            stops += form.button(name).enabled ? '1' : '0';
+        for (const FakeButton *stop : {&command2, &command3, &command4})
+            stops += stop->enabled ? '1' : '0';
         return stops;
     }
 };
@@ -179,7 +189,7 @@ void SlotRulesTest::clicksLeadThroughTheRound()
         slot.click(button);
     QCOMPARE(slot.spinning(), spinning);
     QCOMPARE(slot.usableStops(), usableStops);
-    QVERIFY(slot.form.button("Command1").enabled);
+    QVERIFY(slot.command1.enabled);
     QCOMPARE(slot.credits(), credits);
 }
 
@@ -195,11 +205,10 @@ void SlotRulesTest::reelTicksCycleAndReelThreeEndsWithABeep()
 {
     QFETCH(int, reel);
     Slot slot;
-    const std::string ticked = "Label" + std::to_string(reel);
     std::vector<std::string> shown;
     for (int i = 0; i < 7; ++i) {
         slot.rules->reelTick(reel);
-        shown.push_back(slot.form.label(ticked).text);
+        shown.push_back(slot.reelLabel(reel).text);
     }
     QCOMPARE(toList(shown), QStringList({"1", "2", "3", "1", "2", "3", "1"}));
 
@@ -208,7 +217,7 @@ void SlotRulesTest::reelTicksCycleAndReelThreeEndsWithABeep()
              QList<int>({reel == 1 ? 1 : 0, reel == 2 ? 1 : 0, reel == 3 ? 1 : 0}));
     for (int other = 1; other <= 3; ++other)
         if (other != reel)
-            QCOMPARE(slot.form.label("Label" + std::to_string(other)).text, std::string("0"));
+            QCOMPARE(slot.reelLabel(other).text, std::string("0"));
 
     // One beep per reel-3 tick, sounded once the new digit shows.
     QCOMPARE(toList(slot.form.reel3AtBeep), reel == 3 ? toList(shown) : QStringList());

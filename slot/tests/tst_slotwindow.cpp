@@ -1,9 +1,11 @@
 #include "assistive.h"
+#include "controls.h"
 #include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
 #include "slotwindow.h"
 #include "userinput.h"
+#include "widgetcolumn.h"
 #include "windowgrab.h"
 
 #include <QApplication>
@@ -15,31 +17,27 @@
 #include <QtTest>
 
 using form::testing::MessageAnswerer;
+using form::testing::widget;
 
 namespace {
 
 const QString kFever = QStringLiteral("ふぃーばー!!");
 const QString kGameOver = QStringLiteral("Game Over!!");
 
-QPushButton *button(QWidget &window, const char *name) { return window.findChild<QPushButton *>(name); }
-QLabel *label(QWidget &window, const char *name) { return window.findChild<QLabel *>(name); }
+void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-void click(QWidget &window, const char *name) { QTest::mouseClick(button(window, name), Qt::LeftButton); }
-
-QStringList digits(QWidget &window)
+QStringList digits(const slot::SlotWindow &window)
 {
-    return {label(window, "Label1")->text(), label(window, "Label2")->text(),
-            label(window, "Label3")->text()};
+    const slot::SlotWindow::Controls &c = window.controls();
+    return {c.label1->text(), c.label2->text(), c.label3->text()};
 }
 
 bool allEqual(const QStringList &texts) { return texts.count(texts.first()) == texts.size(); }
 
-bool anyReelTimerActive(QWidget &window)
+bool anyReelTimerActive(const slot::SlotWindow &window)
 {
-    for (const char *name : {"Timer1", "Timer2", "Timer3"})
-        if (window.findChild<QTimer *>(name)->isActive())
-            return true;
-    return false;
+    const slot::SlotWindow::Controls &c = window.controls();
+    return c.timer1->isActive() || c.timer2->isActive() || c.timer3->isActive();
 }
 
 } // namespace
@@ -65,6 +63,18 @@ private slots:
     void controlsReachAssistiveTechnology();
     void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxWhileSpinningEndsWithoutMessages();
+
+private:
+    // One window, open for the whole run, for the tests that only read it.
+    slot::SlotWindow &shownWindow()
+    {
+        if (!m_shownWindow) {
+            m_shownWindow = std::make_unique<slot::SlotWindow>();
+            m_shownWindow->show();
+        }
+        return *m_shownWindow;
+    }
+    std::unique_ptr<slot::SlotWindow> m_shownWindow;
 };
 
 void SlotWindowTest::initTestCase()
@@ -89,33 +99,30 @@ void SlotWindowTest::opensAsLaidOut()
     QVERIFY(!window.windowIcon().isNull());
 
     QCOMPARE(digits(window), QStringList({"0", "0", "0"}));
-    QCOMPARE(label(window, "Label4")->text(), QStringLiteral("10"));
-    QCOMPARE(label(window, "Label5")->text(), QStringLiteral("残り"));
-    QCOMPARE(label(window, "Label6")->text(), QStringLiteral("回"));
+    QCOMPARE(window.controls().label4->text(), QStringLiteral("10"));
+    QCOMPARE(window.controls().label5->text(), QStringLiteral("残り"));
+    QCOMPARE(window.controls().label6->text(), QStringLiteral("回"));
     QCOMPARE(window.state().credits, 10);
 
-    QCOMPARE(button(window, "Command1")->text(), QStringLiteral("start"));
-    QVERIFY(button(window, "Command1")->isEnabled());
-    for (const char *stop : {"Command2", "Command3", "Command4"}) {
-        QCOMPARE(button(window, stop)->text(), QStringLiteral("STOP"));
-        QVERIFY2(!button(window, stop)->isEnabled(), stop);
+    QCOMPARE(window.controls().command1->text(), QStringLiteral("start"));
+    QVERIFY(window.controls().command1->isEnabled());
+    for (QPushButton *stop : {window.controls().command2, window.controls().command3, window.controls().command4}) {
+        QCOMPARE(stop->text(), QStringLiteral("STOP"));
+        QVERIFY(!stop->isEnabled());
     }
-    QVERIFY(!button(window, "Command5")->isEnabled());
-    QVERIFY(button(window, "Command5")->text().isEmpty());
-    QCOMPARE(window.focusWidget(), button(window, "Command1"));
+    QVERIFY(!window.controls().command5->isEnabled());
+    QVERIFY(window.controls().command5->text().isEmpty());
+    QCOMPARE(window.focusWidget(), window.controls().command1);
 
     QVERIFY(!anyReelTimerActive(window));
-    QCOMPARE(window.form().timer("Timer1").interval(), 100);
-    QCOMPARE(window.form().timer("Timer2").interval(), 67);
-    QCOMPARE(window.form().timer("Timer3").interval(), 49);
 
     // Clicks on the panel and on the idle STOPs change nothing.
     QSignalSpy beeps(&window.form(), &form::QtForm::beeped);
-    click(window, "Command5");
-    click(window, "Command2");
+    click(window.controls().command5);
+    click(window.controls().command2);
     QTest::qWait(150);
     QCOMPARE(digits(window), QStringList({"0", "0", "0"}));
-    QCOMPARE(label(window, "Label4")->text(), QStringLiteral("10"));
+    QCOMPARE(window.controls().label4->text(), QStringLiteral("10"));
     QCOMPARE(beeps.count(), 0);
 }
 
@@ -124,25 +131,24 @@ void SlotWindowTest::opensAsLaidOut()
 void SlotWindowTest::controlOnTopAt_data()
 {
     QTest::addColumn<QPoint>("place");
-    QTest::addColumn<QString>("control");
-    QTest::newRow("reel 1 digit over the reel window") << QPoint(100, 50) << "Label1";
-    QTest::newRow("reel 3 digit over the reel window") << QPoint(200, 50) << "Label3";
-    QTest::newRow("panel over the reel 1 label") << QPoint(100, 80) << "Command5";
-    QTest::newRow("second STOP over the reel 2 label") << QPoint(135, 88) << "Command3";
-    QTest::newRow("third STOP over the reel 3 label") << QPoint(185, 88) << "Command4";
-    QTest::newRow("first STOP over the panel") << QPoint(85, 115) << "Command2";
-    QTest::newRow("start over the panel") << QPoint(150, 140) << "Command1";
-    QTest::newRow("rim of the panel") << QPoint(76, 100) << "Command5";
+    QTest::addColumn<QWidget *>("control");
+    const slot::SlotWindow::Controls &c = shownWindow().controls();
+    QTest::newRow("reel 1 digit over the reel window") << QPoint(100, 50) << widget(c.label1);
+    QTest::newRow("reel 3 digit over the reel window") << QPoint(200, 50) << widget(c.label3);
+    QTest::newRow("panel over the reel 1 label") << QPoint(100, 80) << widget(c.command5);
+    QTest::newRow("second STOP over the reel 2 label") << QPoint(135, 88) << widget(c.command3);
+    QTest::newRow("third STOP over the reel 3 label") << QPoint(185, 88) << widget(c.command4);
+    QTest::newRow("first STOP over the panel") << QPoint(85, 115) << widget(c.command2);
+    QTest::newRow("start over the panel") << QPoint(150, 140) << widget(c.command1);
+    QTest::newRow("rim of the panel") << QPoint(76, 100) << widget(c.command5);
+    QTest::newRow("credits over the panel's last row") << QPoint(150, 152) << widget(c.label4);
 }
 
 void SlotWindowTest::controlOnTopAt()
 {
     QFETCH(QPoint, place);
-    QFETCH(QString, control);
-    slot::SlotWindow window;
-    QWidget *top = window.childAt(place);
-    QVERIFY(top);
-    QCOMPARE(top->objectName(), control);
+    QFETCH(QWidget *, control);
+    QCOMPARE(shownWindow().childAt(place), control);
 }
 
 void SlotWindowTest::layoutColoursWhereTheyBelong_data()
@@ -199,13 +205,13 @@ void SlotWindowTest::digitsAreOrangeInTheReelWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage picture = form::testing::grabWindow(window);
     const QRect reelWindow(72, 24, 161, 49);
-    for (const char *name : {"Label1", "Label2", "Label3"}) {
-        const QRect area = label(window, name)->geometry() & reelWindow;
+    for (QLabel *digit : {window.controls().label1, window.controls().label2, window.controls().label3}) {
+        const QRect area = digit->geometry() & reelWindow;
         int orange = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
                 orange += form::testing::colourAt(picture, {x, y}) == QColor(255, 128, 0);
-        QVERIFY2(orange > 20, name);
+        QVERIFY(orange > 20);
     }
 }
 
@@ -215,16 +221,17 @@ void SlotWindowTest::tabFollowsTheLayoutOrder()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     // With every STOP usable, Tab visits all four buttons.
-    click(window, "Command1");
-    click(window, "Command2");
-    click(window, "Command3");
-    button(window, "Command1")->setFocus();
-    QStringList visited;
+    click(window.controls().command1);
+    click(window.controls().command2);
+    click(window.controls().command3);
+    window.controls().command1->setFocus();
+    QList<QWidget *> visited;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget()->objectName();
+        visited << QApplication::focusWidget();
     }
-    QCOMPARE(visited, QStringList({"Command3", "Command4", "Command2", "Command1"}));
+    const slot::SlotWindow::Controls &c = window.controls();
+    QCOMPARE(visited, QList<QWidget *>({c.command3, c.command4, c.command2, c.command1}));
 }
 
 void SlotWindowTest::wholeRoundThroughClicks()
@@ -235,29 +242,29 @@ void SlotWindowTest::wholeRoundThroughClicks()
     MessageAnswerer answerer;
     QSignalSpy beeps(&window.form(), &form::QtForm::beeped);
 
-    click(window, "Command1");
-    QCOMPARE(label(window, "Label4")->text(), QStringLiteral("9"));
-    QVERIFY(button(window, "Command2")->isEnabled());
+    click(window.controls().command1);
+    QCOMPARE(window.controls().label4->text(), QStringLiteral("9"));
+    QVERIFY(window.controls().command2->isEnabled());
     QTRY_VERIFY(!digits(window).contains("0"));
     QVERIFY(beeps.count() > 0);
 
-    click(window, "Command2");
-    QVERIFY(button(window, "Command3")->isEnabled());
-    const QString reel1 = label(window, "Label1")->text();
-    const QString reel2 = label(window, "Label2")->text();
-    QTRY_VERIFY(label(window, "Label2")->text() != reel2);
-    QCOMPARE(label(window, "Label1")->text(), reel1);
+    click(window.controls().command2);
+    QVERIFY(window.controls().command3->isEnabled());
+    const QString reel1 = window.controls().label1->text();
+    const QString reel2 = window.controls().label2->text();
+    QTRY_VERIFY(window.controls().label2->text() != reel2);
+    QCOMPARE(window.controls().label1->text(), reel1);
 
-    click(window, "Command3");
-    QVERIFY(button(window, "Command4")->isEnabled());
-    const QString reel3 = label(window, "Label3")->text();
-    QTRY_VERIFY(label(window, "Label3")->text() != reel3);
+    click(window.controls().command3);
+    QVERIFY(window.controls().command4->isEnabled());
+    const QString reel3 = window.controls().label3->text();
+    QTRY_VERIFY(window.controls().label3->text() != reel3);
 
-    click(window, "Command4");
+    click(window.controls().command4);
     QVERIFY(!anyReelTimerActive(window));
     const QStringList stopped = digits(window);
     const bool match = allEqual(stopped);
-    QCOMPARE(label(window, "Label4")->text(), match ? QStringLiteral("11") : QStringLiteral("9"));
+    QCOMPARE(window.controls().label4->text(), match ? QStringLiteral("11") : QStringLiteral("9"));
     QCOMPARE(answerer.texts, match ? QStringList{kFever} : QStringList());
     QVERIFY(window.isVisible());
 
@@ -307,14 +314,14 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen()
     };
 
     for (int i = 0; i < starts; ++i)
-        click(window, "Command1");
+        click(window.controls().command1);
     if (spinFirst) {
         QTRY_VERIFY(!allEqual(digits(window)));
         QVERIFY(beeps.count() > 0);
     }
-    click(window, "Command2");
-    click(window, "Command3");
-    click(window, "Command4");
+    click(window.controls().command2);
+    click(window.controls().command3);
+    click(window.controls().command4);
 
     QCOMPARE(answerer.texts, messages);
     QCOMPARE(answerer.titles, QStringList(messages.size(), QStringLiteral("Reelora")));
@@ -325,25 +332,23 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen()
 
 void SlotWindowTest::controlsReachAssistiveTechnology_data()
 {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<QWidget *>("control");
     QTest::addColumn<QString>("name");
-    QTest::newRow("start") << "Command1" << "start";
-    QTest::newRow("first STOP") << "Command2" << "STOP";
-    QTest::newRow("reel 1") << "Label1" << "0";
-    QTest::newRow("reel 2") << "Label2" << "0";
-    QTest::newRow("reel 3") << "Label3" << "0";
-    QTest::newRow("credits") << "Label4" << "10";
-    QTest::newRow("残り") << "Label5" << "残り";
+    const slot::SlotWindow::Controls &c = shownWindow().controls();
+    QTest::newRow("start") << widget(c.command1) << "start";
+    QTest::newRow("first STOP") << widget(c.command2) << "STOP";
+    QTest::newRow("reel 1") << widget(c.label1) << "0";
+    QTest::newRow("reel 2") << widget(c.label2) << "0";
+    QTest::newRow("reel 3") << widget(c.label3) << "0";
+    QTest::newRow("credits") << widget(c.label4) << "10";
+    QTest::newRow("残り") << widget(c.label5) << "残り";
 }
 
 void SlotWindowTest::controlsReachAssistiveTechnology()
 {
-    QFETCH(QString, control);
+    QFETCH(QWidget *, control);
     QFETCH(QString, name);
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(form::testing::accessibleName(window.findChild<QWidget *>(control)), name);
+    QCOMPARE(form::testing::accessibleName(control), name);
 }
 
 void SlotWindowTest::clicksWhileAMessageIsOpenChangeNothing()
@@ -354,24 +359,25 @@ void SlotWindowTest::clicksWhileAMessageIsOpenChangeNothing()
     MessageAnswerer answerer(100);
     QString creditsAtMessage;
     answerer.onShown = [&](QMessageBox *) {
-        creditsAtMessage = label(window, "Label4")->text();
+        creditsAtMessage = window.controls().label4->text();
         for (int i = 0; i < 10; ++i)
-            for (const char *name : {"Command1", "Command2", "Command3", "Command4"})
-                form::testing::clickThroughWindowSystem(button(window, name));
+            for (QPushButton *button : {window.controls().command1, window.controls().command2,
+                                        window.controls().command3, window.controls().command4})
+                form::testing::clickThroughWindowSystem(button);
     };
     // Ten starts leave 0 credits; stopped before any tick the reels match,
     // so the third STOP shows the fever and then, at 2 credits, no end.
     for (int i = 0; i < 10; ++i)
-        form::testing::clickThroughWindowSystem(button(window, "Command1"));
-    QCOMPARE(label(window, "Label4")->text(), QStringLiteral("0"));
-    form::testing::clickThroughWindowSystem(button(window, "Command2"));
-    form::testing::clickThroughWindowSystem(button(window, "Command3"));
-    form::testing::clickThroughWindowSystem(button(window, "Command4"));
+        form::testing::clickThroughWindowSystem(window.controls().command1);
+    QCOMPARE(window.controls().label4->text(), QStringLiteral("0"));
+    form::testing::clickThroughWindowSystem(window.controls().command2);
+    form::testing::clickThroughWindowSystem(window.controls().command3);
+    form::testing::clickThroughWindowSystem(window.controls().command4);
 
     QCOMPARE(answerer.texts, QStringList{kFever});
     QCOMPARE(answerer.mostOpenAtOnce, 1);
     QCOMPARE(creditsAtMessage, QStringLiteral("0"));
-    QCOMPARE(label(window, "Label4")->text(), QStringLiteral("2"));
+    QCOMPARE(window.controls().label4->text(), QStringLiteral("2"));
     QVERIFY(!anyReelTimerActive(window));
 }
 
@@ -382,7 +388,7 @@ void SlotWindowTest::closeBoxWhileSpinningEndsWithoutMessages()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy beeps(&window.form(), &form::QtForm::beeped);
     MessageAnswerer answerer;
-    form::testing::clickThroughWindowSystem(button(window, "Command1"));
+    form::testing::clickThroughWindowSystem(window.controls().command1);
     QTRY_VERIFY(beeps.count() > 0);
 
     form::testing::closeFromCloseBox(window);

@@ -1,0 +1,85 @@
+#include "controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace form {
+
+QtTimer::QtTimer(QObject *owner, int milliseconds, bool on) : QTimer(owner), m_on(on)
+{
+    // The race clock counts ticks as time, and the reels should keep their
+    // rhythm, so no timer may be coalesced or let slip.
+    setTimerType(Qt::PreciseTimer);
+    QTimer::setInterval(milliseconds);
+    apply();
+}
+
+void QtTimer::setOn(bool on)
+{
+    if (on == m_on)
+        return;
+    m_on = on;
+    apply();
+}
+
+void QtTimer::setInterval(int milliseconds)
+{
+    if (milliseconds == interval())
+        return;
+    // Restarts the count at the new pace when it is running.
+    QTimer::setInterval(milliseconds);
+    apply();
+}
+
+void QtTimer::apply()
+{
+    if (m_on && interval() > 0) {
+        if (!isActive())
+            start();
+    } else {
+        stop();
+    }
+}
+
+QtLabel::QtLabel(const QString &caption, QWidget *parent)
+    : QLabel(caption, parent), m_caption(caption.toStdString())
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void QtLabel::setCaption(const std::string &text)
+{
+    m_caption = text;
+    setText(QString::fromStdString(text));
+}
+
+void QtImage::setLeft(float x)
+{
+    m_left = x;
+    // Far past the edge the picture is clipped away anyway.
+    const float onScreen = std::isfinite(x) ? std::clamp(x, -100000.0f, 100000.0f) : 100000.0f;
+    move(int(std::lround(onScreen)), y());
+}
+
+PictureBox::PictureBox(const QString &picture, const QString &pictureName,
+                       const QColor &background, QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    // The frame is drawn in the layout's black whatever the desktop's palette.
+    QPalette framePalette = palette();
+    framePalette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(framePalette);
+
+    m_inner = new QWidget(this);
+    QPalette innerPalette = m_inner->palette();
+    innerPalette.setColor(QPalette::Window, background);
+    m_inner->setPalette(innerPalette);
+    m_inner->setAutoFillBackground(true);
+    auto *shown = new SvgPicture(picture, pictureName, m_inner);
+    shown->setGeometry(QRect(QPoint(0, 0), shown->sizeHint()));
+}
+
+} // namespace form

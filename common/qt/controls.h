@@ -1,0 +1,82 @@
+#pragma once
+
+#include "formservices.h"
+#include "svgpicture.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <string>
+
+// The controls of a layout as Qt builds them: each is the widget (or timer)
+// and, at once, the interface the rules drive it through.
+namespace form {
+
+class QtTimer : public QTimer, public Timer
+{
+public:
+    QtTimer(QObject *owner, int milliseconds, bool on);
+    void setOn(bool on) override;
+    // Also QTimer's own setInterval, hidden: here 0 means "never ticks",
+    // where a QTimer would fire at every pass of the event loop.
+    void setInterval(int milliseconds) override;
+    bool isOn() const { return m_on; }
+
+private:
+    void apply();
+    bool m_on;
+};
+
+class QtButton : public QPushButton, public Button
+{
+public:
+    using QPushButton::QPushButton;
+    void setEnabled(bool enabled) override { QPushButton::setEnabled(enabled); }
+};
+
+class QtLabel : public QLabel, public Label
+{
+public:
+    QtLabel(const QString &caption, QWidget *parent);
+    void setCaption(const std::string &text) override;
+    std::string caption() const override { return m_caption; }
+
+private:
+    std::string m_caption;
+};
+
+class QtImage : public SvgPicture, public Image
+{
+public:
+    using SvgPicture::SvgPicture;
+    float left() const override { return m_left; }
+    void setLeft(float x) override;
+
+private:
+    float m_left = 0;
+};
+
+class QtTextBox : public QLineEdit, public TextBox
+{
+public:
+    using QLineEdit::QLineEdit;
+    std::string currentText() const override { return text().toStdString(); }
+};
+
+// A picture box: a plain one-pixel frame around an inner area that shows its
+// picture from the top-left corner and clips the images it holds.
+class PictureBox : public QFrame
+{
+public:
+    PictureBox(const QString &picture, const QString &pictureName, const QColor &background,
+               QWidget *parent);
+    QWidget *inner() const { return m_inner; }
+
+private:
+    QWidget *m_inner;
+};
+
+} // namespace form

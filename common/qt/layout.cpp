@@ -1,0 +1,172 @@
+#include "layout.h"
+
+#include "shapebox.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cassert>
+
+namespace form {
+
+namespace {
+
+QFont fontOf(const Font &font)
+{
+    return font.family ? layoutFont(QString::fromUtf8(font.family), font.points, font.style)
+                       : defaultLayoutFont();
+}
+
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+// A command button that shows its face colour, enabled or not, with the
+// raised edges of a classic button and black lettering on any desktop.
+QString faceStyle(const QColor &face)
+{
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: black;"
+               " border-style: solid; border-width: 2px;"
+               " border-color: white rgb(64,64,64) rgb(64,64,64) white; }"
+               "QPushButton:pressed { border-color: rgb(64,64,64) white white rgb(64,64,64); }"
+               "QPushButton:focus { border-color: black; }"
+               "QPushButton:pressed:focus { border-color: black; }"
+               "QPushButton:disabled { color: rgb(128,128,128); }")
+        .arg(face.name());
+}
+
+void place(QWidget *control, const QPoint &at, const QSize &size)
+{
+    control->setGeometry(QRect(at, size));
+}
+
+struct Builder {
+    QWidget &form1;
+
+    void operator()(const PictureRow &row) const
+    {
+        row.control = new PictureBox(QString::fromUtf8(row.picture), QString::fromUtf8(row.pictureName),
+                                     row.background, &form1);
+        place(row.control, row.place, row.size);
+        row.control->inner()->setGeometry(row.control->contentsRect());
+        row.control->setFocusPolicy(Qt::StrongFocus);
+        row.control->setAccessibleName(QString::fromUtf8(row.accessibleName));
+    }
+
+    void operator()(const ImageRow &row) const
+    {
+        assert(row.in && "an image's picture box comes before it in the layout");
+        row.control = new QtImage(QString::fromUtf8(row.picture), QString::fromUtf8(row.accessibleName),
+                                  row.in->inner());
+        place(row.control, row.place, row.size);
+        row.control->setLeft(float(row.place.x()));
+    }
+
+    void operator()(const ButtonRow &row) const
+    {
+        row.control = new QtButton(QString::fromUtf8(row.caption), &form1);
+        place(row.control, row.place, row.size);
+        row.control->setFont(fontOf(row.font));
+        if (row.face.isValid())
+            row.control->setStyleSheet(faceStyle(row.face));
+        if (row.description)
+            row.control->setAccessibleDescription(QString::fromUtf8(row.description));
+        row.control->setEnabled(row.start == Enabled);
+    }
+
+    void operator()(const PanelRow &row) const
+    {
+        row.control = new QPushButton(&form1);
+        place(row.control, row.place, row.size);
+        row.control->setStyleSheet(faceStyle(row.face));
+        row.control->setFocusPolicy(Qt::NoFocus);
+        row.control->setEnabled(false);
+    }
+
+    void operator()(const LabelRow &row) const
+    {
+        row.control = new QtLabel(QString::fromUtf8(row.caption), &form1);
+        place(row.control, row.place, row.size);
+        row.control->setFont(fontOf(row.font));
+        row.control->setAutoFillBackground(row.backdrop == Opaque);
+        if (row.ink.isValid())
+            setColour(row.control, QPalette::WindowText, row.ink);
+    }
+
+    void operator()(const TextBoxRow &row) const
+    {
+        row.control = new QtTextBox(&form1);
+        place(row.control, row.place, row.size);
+        row.control->setFont(defaultLayoutFont());
+    }
+
+    void operator()(const ShapeRow &row) const
+    {
+        row.control = new ShapeBox(row.outline, row.fill, &form1);
+        place(row.control, row.place, row.size);
+    }
+
+    void operator()(const TimerRow &row) const
+    {
+        row.control = new QtTimer(&form1, row.interval, row.running == On);
+    }
+};
+
+void buildWindow(QWidget &form1, const WindowRow &row)
+{
+    form1.setWindowTitle(QString::fromUtf8(row.title));
+    form1.setWindowIcon(pictureIcon(QString::fromUtf8(row.icon)));
+    if (row.border == FixedWithMinimizeBox) {
+        form1.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                             | Qt::WindowCloseButtonHint);
+        form1.setFixedSize(row.inner);
+    } else {
+        form1.resize(row.inner);
+    }
+    // The available area, so that a panel along the top cannot cover the
+    // title bar.
+    if (row.firstPlace == ScreenTopLeft)
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            form1.move(screen->availableGeometry().topLeft());
+    if (row.background.isValid()) {
+        setColour(&form1, QPalette::Window, row.background);
+        form1.setAutoFillBackground(true);
+    }
+    if (row.backgroundPicture) {
+        auto *picture = new SvgPicture(QString::fromUtf8(row.backgroundPicture), QString(), &form1);
+        picture->setGeometry(QRect(QPoint(0, 0), picture->sizeHint()));
+    }
+}
+
+} // namespace
+
+void buildLayout(QWidget &form1, const WindowRow &window, std::span<const Row> rows)
+{
+    buildWindow(form1, window);
+    const Builder builder{form1};
+    for (const Row &row : rows)
+        std::visit(builder, row);
+}
+
+void setFocusOrder(std::initializer_list<QWidget *> chain)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *control : chain) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+    for (QWidget *control : chain) {
+        if (control->isEnabled() && control->focusPolicy() & Qt::TabFocus) {
+            control->setFocus();
+            break;
+        }
+    }
+}
+
+} // namespace form
