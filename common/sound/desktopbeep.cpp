@@ -1,52 +1,63 @@
 #include "desktopbeep.h"
 
-#include <QApplication>
+#include "pulsebell.h"
+#include "soundtheme.h"
+#include "soundthemename.h"
 
-#include <canberra.h>
+#include <QApplication>
+#include <QMetaObject>
 
 namespace form {
 
 namespace {
-constexpr uint32_t kBeepId = 1;
+
+constexpr const char *kAlertSound = "bell-window-system";
+
+sound::LoadedBell loadAlertSound()
+{
+    const sound::ThemedSound found =
+        sound::findThemedSound(kAlertSound, sound::userSoundThemeName(), sound::soundBaseDirectories());
+    switch (found.kind) {
+    case sound::ThemedSound::Kind::Disabled:
+        return {sound::LoadedBell::Kind::Silenced, {}};
+    case sound::ThemedSound::Kind::Missing:
+        return {};
+    case sound::ThemedSound::Kind::Found:
+        break;
+    }
+    if (auto decoded = sound::decodeSoundFile(found.file))
+        return {sound::LoadedBell::Kind::Sound, std::move(*decoded)};
+    return {};
 }
 
-DesktopBeep::~DesktopBeep()
+// QApplication::beep() exists only in a widgets application.
+void platformBell()
 {
-    if (m_context)
-        ca_context_destroy(m_context);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
 }
+
+} // namespace
+
+DesktopBeep::DesktopBeep() = default;
+DesktopBeep::~DesktopBeep() = default;
 
 void DesktopBeep::play()
 {
-    if (!m_canberraFailed && playThroughCanberra())
-        return;
-    QApplication::beep();
-}
-
-// The context opens at the first beep, not with the window: Scurrix never
-// beeps, and opening loads the sound backends.
-bool DesktopBeep::playThroughCanberra()
-{
-    if (!m_context) {
-        if (ca_context_create(&m_context) != CA_SUCCESS) {
-            m_context = nullptr;
-            m_canberraFailed = true;
-            return false;
-        }
-        const QByteArray name = QCoreApplication::applicationName().toUtf8();
-        ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, name.constData(), nullptr);
-        if (ca_context_open(m_context) != CA_SUCCESS) {
-            m_canberraFailed = true;
-            return false;
-        }
+    if (!m_bell) {
+        m_bell = std::make_unique<sound::PulseBell>(
+            sound::PulseBell::Identity{QCoreApplication::applicationName().toStdString(),
+                                       QGuiApplication::desktopFileName().toStdString()},
+            &loadAlertSound,
+            // From the sound thread, for the first beep, which waited for a
+            // stream that never opened.
+            [] {
+                if (QCoreApplication *app = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(app, &platformBell, Qt::QueuedConnection);
+            });
     }
-    ca_context_cancel(m_context, kBeepId);
-    if (ca_context_play(m_context, kBeepId, CA_PROP_EVENT_ID, "bell-window-system",
-                        CA_PROP_EVENT_DESCRIPTION, "Alert", nullptr)
-        == CA_SUCCESS)
-        return true;
-    m_canberraFailed = true;
-    return false;
+    if (m_bell->ring() == sound::PulseBell::State::Unavailable)
+        platformBell();
 }
 
 } // namespace form

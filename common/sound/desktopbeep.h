@@ -1,32 +1,32 @@
 #pragma once
 
-struct ca_context;
+#include <memory>
 
 namespace form {
 
-// The desktop's alert sound. QApplication::beep() is silent on Wayland and on
-// many X desktops, so the freedesktop event sound is played through
-// libcanberra, with QApplication::beep() where that cannot play. A machine
-// without a sound device is no error.
+namespace sound {
+class PulseBell;
+}
+
+// The desktop's alert sound: the sound theme's bell-window-system, played
+// on the desktop's sound server. Where there is no server, or no sound, the
+// platform's bell (QApplication::beep()), which is silent on Wayland and on
+// many X desktops; a machine without any is no error, and says nothing.
 class DesktopBeep
 {
 public:
-    DesktopBeep() = default;
+    // Opens nothing: Scurrix never beeps.
+    DesktopBeep();
     ~DesktopBeep();
     DesktopBeep(const DesktopBeep &) = delete;
     DesktopBeep &operator=(const DesktopBeep &) = delete;
 
-    // Returns at once; cuts off the previous beep if it is still sounding,
-    // so a beep every 49 ms does not pile up.
+    // Returns at once; starts the sound again from its beginning if it is
+    // still sounding, so a beep every 49 ms does not pile up.
     void play();
 
 private:
-    bool playThroughCanberra();
-
-    ca_context *m_context = nullptr;
-    // Once the sound system has failed, every later beep would fail the same
-    // way, each time at the cost of loading the sound and probing devices.
-    bool m_canberraFailed = false;
+    std::unique_ptr<sound::PulseBell> m_bell;
 };
 
 } // namespace form

@@ -1,0 +1,254 @@
+#include "pulsebell.h"
+
+#include <pulse/context.h>
+#include <pulse/proplist.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
+
+namespace form::sound {
+
+namespace {
+
+// Short enough that a restart is heard at once, long enough that the server
+// is not woken for every few milliseconds of sound.
+constexpr pa_usec_t kTargetLatency = 30 * PA_USEC_PER_MSEC;
+// What the server may still hold beyond the rest of the sound when the
+// program ends: its own buffering of the stream.
+constexpr std::chrono::milliseconds kDrainSlack{150};
+
+pa_proplist *applicationProperties(const PulseBell::Identity &identity)
+{
+    pa_proplist *properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, identity.applicationName.c_str());
+    if (!identity.applicationId.empty()) {
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, identity.applicationId.c_str());
+        pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, identity.applicationId.c_str());
+    }
+    return properties;
+}
+
+} // namespace
+
+PulseBell::PulseBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell,
+                     BellPlayer::Restart restart)
+    : m_identity(std::move(identity)),
+      m_load(std::move(load)),
+      m_platformBell(std::move(platformBell)),
+      m_restart(restart)
+{
+}
+
+PulseBell::~PulseBell()
+{
+    if (!m_mainloop)
+        return;
+    waitForBellToEnd();
+    pa_threaded_mainloop_lock(m_mainloop);
+    if (m_stream) {
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+    }
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+    }
+    pa_threaded_mainloop_unlock(m_mainloop);
+    pa_threaded_mainloop_stop(m_mainloop);
+    pa_threaded_mainloop_free(m_mainloop);
+}
+
+PulseBell::State PulseBell::ring()
+{
+    if (m_state == State::Idle)
+        connect();
+    switch (m_state) {
+    case State::Ready:
+        pa_threaded_mainloop_lock(m_mainloop);
+        ringNow();
+        pa_threaded_mainloop_unlock(m_mainloop);
+        break;
+    case State::Connecting:
+        m_ringPending = true;
+        // The stream may have opened, or failed, since the state was read;
+        // whoever takes the pending ring answers it.
+        if (m_state != State::Connecting && m_ringPending.exchange(false)) {
+            if (m_state == State::Ready)
+                return ring();
+            return m_state;
+        }
+        break;
+    default:
+        break;
+    }
+    return m_state;
+}
+
+void PulseBell::connect()
+{
+    m_mainloop = pa_threaded_mainloop_new();
+    if (!m_mainloop) {
+        m_state = State::Unavailable;
+        return;
+    }
+    pa_proplist *properties = applicationProperties(m_identity);
+    m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_mainloop),
+                                             m_identity.applicationName.c_str(), properties);
+    pa_proplist_free(properties);
+    if (!m_context) {
+        m_state = State::Unavailable;
+        return;
+    }
+    pa_context_set_state_callback(m_context, &PulseBell::onContextState, this);
+    m_state = State::Connecting;
+    // No autospawn: a desktop without a sound server gets silence, not a
+    // server started behind its back.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+        || pa_threaded_mainloop_start(m_mainloop) < 0)
+        m_state = State::Unavailable;
+}
+
+// On the sound thread, with the lock held. The ring side never takes the
+// lock before the state is Ready, so loading here keeps no beep waiting.
+void PulseBell::openStream()
+{
+    LoadedBell bell = m_load();
+    if (bell.kind == LoadedBell::Kind::Silenced) {
+        m_state = State::Silenced;
+        m_ringPending = false;
+        return;
+    }
+    if (bell.kind != LoadedBell::Kind::Sound) {
+        becomeUnavailable();
+        return;
+    }
+    m_sound = std::move(bell.sound);
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(m_sound.rate), std::uint8_t(m_sound.channels)};
+    if (!pa_sample_spec_valid(&spec)) {
+        becomeUnavailable();
+        return;
+    }
+    pa_proplist *properties = pa_proplist_new();
+    // The desktop's alert volume applies to the event role.
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "event");
+    pa_proplist_sets(properties, PA_PROP_EVENT_ID, "bell-window-system");
+    pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Bell");
+    m_stream = pa_stream_new_with_proplist(m_context, "Bell", &spec, nullptr, properties);
+    pa_proplist_free(properties);
+    if (!m_stream) {
+        becomeUnavailable();
+        return;
+    }
+    pa_stream_set_state_callback(m_stream, &PulseBell::onStreamState, this);
+    pa_buffer_attr buffer;
+    buffer.maxlength = std::uint32_t(-1);
+    buffer.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatency, &spec));
+    buffer.prebuf = std::uint32_t(-1);
+    buffer.minreq = std::uint32_t(-1);
+    buffer.fragsize = std::uint32_t(-1);
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+        becomeUnavailable();
+}
+
+void PulseBell::becomeReady()
+{
+    PcmStream &stream = *this;
+    m_player = std::make_unique<BellPlayer>(m_sound, stream, m_restart);
+    m_state = State::Ready;
+    if (m_ringPending.exchange(false))
+        ringNow();
+}
+
+void PulseBell::becomeUnavailable()
+{
+    m_state = State::Unavailable;
+    if (m_ringPending.exchange(false) && m_platformBell)
+        m_platformBell();
+}
+
+void PulseBell::ringNow()
+{
+    m_player->ring();
+    m_lastRing = std::chrono::steady_clock::now();
+}
+
+void PulseBell::waitForBellToEnd()
+{
+    pa_threaded_mainloop_lock(m_mainloop);
+    pa_operation *drain = nullptr;
+    auto deadline = std::chrono::steady_clock::now();
+    if (m_state == State::Ready && m_lastRing.time_since_epoch().count()) {
+        const auto rest = m_lastRing + m_sound.length() - std::chrono::steady_clock::now();
+        if (rest.count() > 0) {
+            deadline += rest + kDrainSlack;
+            drain = pa_stream_drain(m_stream, &PulseBell::onDrained, this);
+        }
+    }
+    pa_threaded_mainloop_unlock(m_mainloop);
+    if (!drain)
+        return;
+    {
+        std::unique_lock lock(m_drainMutex);
+        m_drainDone.wait_until(lock, deadline, [this] { return m_drained; });
+    }
+    pa_threaded_mainloop_lock(m_mainloop);
+    pa_operation_cancel(drain);
+    pa_operation_unref(drain);
+    pa_threaded_mainloop_unlock(m_mainloop);
+}
+
+void PulseBell::write(const void *data, std::size_t bytes, Seek seek)
+{
+    pa_stream_write(m_stream, data, bytes, nullptr, 0,
+                    seek == Seek::AtReadPosition ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
+}
+
+void PulseBell::flush()
+{
+    if (pa_operation *operation = pa_stream_flush(m_stream, nullptr, nullptr))
+        pa_operation_unref(operation);
+}
+
+void PulseBell::onContextState(pa_context *context, void *self)
+{
+    auto *bell = static_cast<PulseBell *>(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        bell->openStream();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        bell->becomeUnavailable();
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseBell::onStreamState(pa_stream *stream, void *self)
+{
+    auto *bell = static_cast<PulseBell *>(self);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        bell->becomeReady();
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        bell->becomeUnavailable();
+        break;
+    default:
+        break;
+    }
+}
+
+void PulseBell::onDrained(pa_stream *, int, void *self)
+{
+    auto *bell = static_cast<PulseBell *>(self);
+    std::lock_guard lock(bell->m_drainMutex);
+    bell->m_drained = true;
+    bell->m_drainDone.notify_all();
+}
+
+} // namespace form::sound

@@ -1,0 +1,150 @@
+#include "soundthemename.h"
+
+#include "inifile.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace form::sound {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// GSettings is reached through GIO loaded at the first beep rather than
+// linked: the programs then start without it, and Scurrix, which never
+// beeps, never loads it. libgio ships in libglib2.0-0 with the GLib that Qt
+// already links, so it is there wherever the programs run. It stays loaded:
+// GSettings' backend may have started threads of its own.
+class GnomeSoundSetting
+{
+public:
+    GnomeSoundSetting()
+    {
+        m_gio = dlopen("libgio-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (!m_gio)
+            return;
+        resolve(m_defaultSource, "g_settings_schema_source_get_default");
+        resolve(m_lookup, "g_settings_schema_source_lookup");
+        resolve(m_schemaUnref, "g_settings_schema_unref");
+        resolve(m_newFull, "g_settings_new_full");
+        resolve(m_userValue, "g_settings_get_user_value");
+        resolve(m_getString, "g_settings_get_string");
+        resolve(m_variantString, "g_variant_get_string");
+        resolve(m_variantUnref, "g_variant_unref");
+        resolve(m_objectUnref, "g_object_unref");
+        resolve(m_free, "g_free");
+    }
+    GnomeSoundSetting(const GnomeSoundSetting &) = delete;
+    GnomeSoundSetting &operator=(const GnomeSoundSetting &) = delete;
+
+    // The user's own value, or else the key's default (a distribution may
+    // override the schema's). Nothing where GNOME's schema is not installed:
+    // GSettings aborts the program on an unknown schema.
+    std::optional<std::string> read(bool userValueOnly)
+    {
+        if (!m_resolved)
+            return std::nullopt;
+        void *source = m_defaultSource();
+        void *schema = source ? m_lookup(source, "org.gnome.desktop.sound", 1) : nullptr;
+        if (!schema)
+            return std::nullopt;
+        void *settings = m_newFull(schema, nullptr, nullptr);
+        m_schemaUnref(schema);
+        std::string name;
+        if (userValueOnly) {
+            if (void *value = m_userValue(settings, "theme-name")) {
+                name = m_variantString(value, nullptr);
+                m_variantUnref(value);
+            }
+        } else if (char *value = m_getString(settings, "theme-name")) {
+            name = value;
+            m_free(value);
+        }
+        m_objectUnref(settings);
+        if (name.empty())
+            return std::nullopt;
+        return name;
+    }
+
+private:
+    template <typename Function>
+    void resolve(Function *&function, const char *symbol)
+    {
+        function = reinterpret_cast<Function *>(dlsym(m_gio, symbol));
+        m_resolved = m_resolved && function;
+    }
+
+    void *m_gio = nullptr;
+    bool m_resolved = true;
+    void *(*m_defaultSource)() = nullptr;
+    void *(*m_lookup)(void *, const char *, int) = nullptr;
+    void (*m_schemaUnref)(void *) = nullptr;
+    void *(*m_newFull)(void *, void *, const char *) = nullptr;
+    void *(*m_userValue)(void *, const char *) = nullptr;
+    char *(*m_getString)(void *, const char *) = nullptr;
+    const char *(*m_variantString)(void *, std::size_t *) = nullptr;
+    void (*m_variantUnref)(void *) = nullptr;
+    void (*m_objectUnref)(void *) = nullptr;
+    void (*m_free)(void *) = nullptr;
+};
+
+bool onKdeDesktop()
+{
+    const char *desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    return desktops && std::strstr(desktops, "KDE");
+}
+
+std::optional<std::string> kdeSoundThemeName(const std::vector<fs::path> &configDirectories)
+{
+    for (const fs::path &directory : configDirectories)
+        if (auto name = IniFile::read(directory / "kdeglobals").value("Sounds", "Theme"); name && !name->empty())
+            return name;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> gtkSoundThemeName(const std::vector<fs::path> &configDirectories)
+{
+    for (const fs::path &directory : configDirectories)
+        for (const char *gtk : {"gtk-4.0", "gtk-3.0"})
+            if (auto name = IniFile::read(directory / gtk / "settings.ini").value("Settings", "gtk-sound-theme-name");
+                name && !name->empty())
+                return name;
+    return std::nullopt;
+}
+
+std::vector<fs::path> configDirectories(const char *configHome, const char *configDirs, const char *home)
+{
+    std::vector<fs::path> directories;
+    if (configHome && *configHome)
+        directories.emplace_back(configHome);
+    else if (home && *home)
+        directories.push_back(fs::path(home) / ".config");
+    const std::string dirs = configDirs && *configDirs ? configDirs : "/etc/xdg";
+    for (const std::string &dir : splitList(dirs, ':'))
+        directories.emplace_back(dir);
+    return directories;
+}
+
+std::string userSoundThemeName()
+{
+    const auto config = configDirectories(std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_CONFIG_DIRS"),
+                                          std::getenv("HOME"));
+    if (onKdeDesktop())
+        if (auto name = kdeSoundThemeName(config))
+            return *name;
+    GnomeSoundSetting gnome;
+    if (auto name = gnome.read(true))
+        return *name;
+    if (auto name = gtkSoundThemeName(config))
+        return *name;
+    if (auto name = gnome.read(false))
+        return *name;
+    return "freedesktop";
+}
+
+} // namespace form::sound

@@ -1,0 +1,252 @@
+#include "decodedsound.h"
+#include "soundtheme.h"
+#include "soundthemename.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sndfile.h>
+
+using form::sound::ThemedSound;
+
+namespace {
+
+// A fixture tree: "path" makes an empty file, "path=text" one holding text
+// ("|" stands for a line break).
+void makeFiles(const QString &root, const QStringList &files)
+{
+    for (const QString &entry : files) {
+        const QString path = entry.section('=', 0, 0);
+        const QString text = entry.section('=', 1).replace('|', '\n');
+        QDir(root).mkpath(QFileInfo(root + '/' + path).path());
+        QFile file(root + '/' + path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+}
+
+QString index(const QString &inherits, const QString &directories = "stereo")
+{
+    QString text = "[Sound Theme]|Name=Test|";
+    if (!inherits.isEmpty())
+        text += "Inherits=" + inherits + '|';
+    text += "Directories=" + directories + '|';
+    for (const QString &directory : directories.split(',', Qt::SkipEmptyParts)) {
+        const QString name = directory.trimmed();
+        text += '[' + name + ']' + (name == "stereo" ? "|OutputProfile=stereo|" : name == "5.1" ? "|OutputProfile=5.1|" : "|");
+    }
+    return text;
+}
+
+} // namespace
+
+class SoundThemeTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void findsTheBell_data();
+    void findsTheBell();
+    void baseDirectoriesFollowXdg_data();
+    void baseDirectoriesFollowXdg();
+    void gtkSettingsNameTheTheme_data();
+    void gtkSettingsNameTheTheme();
+    void decodesTheThemesOggVorbis();
+    void decodesNothingFromANonSoundFile();
+};
+
+// "home" and "system" are two base directories, the user's first; the bell
+// asked for is bell-window-system in theme "mine".
+void SoundThemeTest::findsTheBell_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected"); // a file, "disabled" or "missing"
+
+    const QString freedesktop = "system/freedesktop/index.theme=" + index({});
+    QTest::newRow("the user's theme has it")
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.oga",
+                       freedesktop, "system/freedesktop/stereo/bell-window-system.oga"}
+        << "system/mine/stereo/bell-window-system.oga";
+    QTest::newRow("inherited from a parent of a parent")
+        << QStringList{"system/mine/index.theme=" + index("middle"), "system/middle/index.theme=" + index("top"),
+                       "system/top/index.theme=" + index({}), "system/top/stereo/bell-window-system.oga",
+                       freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << "system/top/stereo/bell-window-system.oga";
+    QTest::newRow("second parent searched after the first")
+        << QStringList{"system/mine/index.theme=" + index("first, second"), "system/first/index.theme=" + index({}),
+                       "system/second/index.theme=" + index({}), "system/second/stereo/bell-window-system.wav",
+                       freedesktop}
+        << "system/second/stereo/bell-window-system.wav";
+    QTest::newRow("freedesktop's bell when the theme has none, by the shorter name")
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/dialog-warning.oga", freedesktop,
+                       "system/freedesktop/stereo/bell.oga"}
+        << "system/freedesktop/stereo/bell.oga";
+    QTest::newRow("the user's theme by a shorter name before freedesktop's exact one")
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell.oga", freedesktop,
+                       "system/freedesktop/stereo/bell-window-system.oga"}
+        << "system/mine/stereo/bell.oga";
+    QTest::newRow("the longest name first within a theme")
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell.oga",
+                       "system/mine/stereo/bell-window.oga", freedesktop}
+        << "system/mine/stereo/bell-window.oga";
+    QTest::newRow("oga before wav")
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.wav",
+                       "system/mine/stereo/bell-window-system.oga", freedesktop}
+        << "system/mine/stereo/bell-window-system.oga";
+    QTest::newRow("ogg when there is no oga")
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.ogg",
+                       freedesktop}
+        << "system/mine/stereo/bell-window-system.ogg";
+    QTest::newRow("the user's copy of a theme before the system's")
+        << QStringList{"home/mine/index.theme=" + index({}), "home/mine/stereo/bell-window-system.oga",
+                       "system/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.oga",
+                       freedesktop}
+        << "home/mine/stereo/bell-window-system.oga";
+    QTest::newRow("a theme spread over both base directories")
+        << QStringList{"home/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.oga",
+                       freedesktop}
+        << "system/mine/stereo/bell-window-system.oga";
+    QTest::newRow("disabled by the user's theme")
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.disabled",
+                       "system/mine/stereo/bell-window-system.oga", freedesktop,
+                       "system/freedesktop/stereo/bell.oga"}
+        << "disabled";
+    QTest::newRow("stereo before a folder with no output profile")
+        << QStringList{"system/mine/index.theme=" + index({}, "any, stereo"),
+                       "system/mine/any/bell-window-system.oga", "system/mine/stereo/bell-window-system.oga",
+                       freedesktop}
+        << "system/mine/stereo/bell-window-system.oga";
+    QTest::newRow("a 5.1 folder is never played in stereo")
+        << QStringList{"system/mine/index.theme=" + index({}, "5.1"), "system/mine/5.1/bell-window-system.oga",
+                       freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << "system/freedesktop/stereo/bell.oga";
+    QTest::newRow("themes inheriting in a circle")
+        << QStringList{"system/mine/index.theme=" + index("other"), "system/other/index.theme=" + index("mine"),
+                       freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << "system/freedesktop/stereo/bell.oga";
+    QTest::newRow("a theme that is not installed")
+        << QStringList{"system/mine/stereo/bell-window-system.oga", freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << "system/freedesktop/stereo/bell.oga";
+    QTest::newRow("outside any theme as the last resort")
+        << QStringList{"system/mine/index.theme=" + index({}), freedesktop, "system/bell.wav"}
+        << "system/bell.wav";
+    QTest::newRow("nowhere")
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/dialog-warning.oga", freedesktop}
+        << "missing";
+}
+
+void SoundThemeTest::findsTheBell()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    makeFiles(root.path(), files);
+    const std::vector<std::filesystem::path> bases{(root.path() + "/home").toStdString(),
+                                                   (root.path() + "/system").toStdString()};
+
+    const ThemedSound sound = form::sound::findThemedSound("bell-window-system", "mine", bases);
+
+    if (expected == "missing") {
+        QCOMPARE(sound.kind, ThemedSound::Kind::Missing);
+    } else if (expected == "disabled") {
+        QCOMPARE(sound.kind, ThemedSound::Kind::Disabled);
+    } else {
+        QCOMPARE(sound.kind, ThemedSound::Kind::Found);
+        QCOMPARE(QString::fromStdString(sound.file.string()), root.path() + '/' + expected);
+    }
+}
+
+void SoundThemeTest::baseDirectoriesFollowXdg_data()
+{
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::addColumn<QByteArray>("dataDirs");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("both set") << QByteArray("/h") << QByteArray("/a:/b")
+                              << QStringList{"/h/sounds", "/a/sounds", "/b/sounds"};
+    QTest::newRow("defaults") << QByteArray() << QByteArray()
+                              << QStringList{"/home/u/.local/share/sounds", "/usr/local/share/sounds", "/usr/share/sounds"};
+    QTest::newRow("empty items skipped") << QByteArray("/h") << QByteArray(":/a::")
+                                         << QStringList{"/h/sounds", "/a/sounds"};
+}
+
+void SoundThemeTest::baseDirectoriesFollowXdg()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QByteArray, dataDirs);
+    QFETCH(QStringList, expected);
+    QStringList found;
+    for (const auto &path : form::sound::soundBaseDirectories(dataHome.isNull() ? nullptr : dataHome.constData(),
+                                                              dataDirs.isNull() ? nullptr : dataDirs.constData(),
+                                                              "/home/u"))
+        found << QString::fromStdString(path.string());
+    QCOMPARE(found, expected);
+}
+
+void SoundThemeTest::gtkSettingsNameTheTheme_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected"); // empty: no name
+
+    QTest::newRow("GTK 3") << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name = birch|"}
+                           << "birch";
+    QTest::newRow("GTK 4 before 3")
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=birch|",
+                       "user/gtk-4.0/settings.ini=[Settings]|gtk-sound-theme-name=oak|"}
+        << "oak";
+    QTest::newRow("the user's before the system's")
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=birch|",
+                       "system/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=oak|"}
+        << "birch";
+    QTest::newRow("the system's when the user's names none")
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-theme-name=Adwaita|",
+                       "system/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=oak|"}
+        << "oak";
+    QTest::newRow("another section's key is not it")
+        << QStringList{"user/gtk-3.0/settings.ini=[Other]|gtk-sound-theme-name=birch|"} << QString();
+    QTest::newRow("no settings") << QStringList{} << QString();
+}
+
+void SoundThemeTest::gtkSettingsNameTheTheme()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    makeFiles(root.path(), files);
+    const auto name = form::sound::gtkSoundThemeName(
+        {(root.path() + "/user").toStdString(), (root.path() + "/system").toStdString()});
+    QCOMPARE(name ? QString::fromStdString(*name) : QString(), expected);
+}
+
+// The freedesktop theme's sounds are Ogg Vorbis: a libsndfile built without
+// it would leave every program with the platform's bell.
+void SoundThemeTest::decodesTheThemesOggVorbis()
+{
+    const QString bell = "/usr/share/sounds/freedesktop/stereo/bell.oga";
+    if (!QFile::exists(bell))
+        QSKIP("sound-theme-freedesktop is not installed");
+    SF_INFO info{};
+    SNDFILE *file = sf_open(bell.toLocal8Bit().constData(), SFM_READ, &info);
+    QVERIFY(file);
+    sf_close(file);
+
+    const auto sound = form::sound::decodeSoundFile(bell.toStdString());
+
+    QVERIFY(sound);
+    QCOMPARE(sound->rate, info.samplerate);
+    QCOMPARE(sound->channels, info.channels);
+    QCOMPARE(sound->frames(), std::size_t(info.frames));
+    QVERIFY(std::any_of(sound->samples.begin(), sound->samples.end(), [](std::int16_t s) { return s != 0; }));
+}
+
+void SoundThemeTest::decodesNothingFromANonSoundFile()
+{
+    QTemporaryDir root;
+    makeFiles(root.path(), {"bell.oga=not a sound"});
+    QVERIFY(!form::sound::decodeSoundFile((root.path() + "/bell.oga").toStdString()));
+    QVERIFY(!form::sound::decodeSoundFile((root.path() + "/absent.oga").toStdString()));
+}
+
+QTEST_GUILESS_MAIN(SoundThemeTest)
+#include "tst_soundtheme.moc"
