@@ -1,0 +1,269 @@
+"""The programs played to their endings through the accessibility interface.
+Each play takes the running Program and its Application and returns once the
+ending is reached; the caller checks how the process ended."""
+
+import re
+import time
+
+from accessibility import (children, enabled, extents, find, find_all, left_to_right, name, press,
+                           press_at_once, set_text)
+from session import wait_until
+
+WIN_MESSAGES = ["(=￣▽￣=)Ｖ やったね", "こうしてゴキブリ君は殺虫地獄から逃げ出せました"]
+VERDICT = "評価、、、、、、、、"
+FAST_GRADE = "ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!"
+FAST_LIMIT = 12
+ADVANCED_CHASE_SECONDS = 0.130
+CATCH_DISTANCE = 10
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def numeric_labels(window):
+    return [a for a in find_all(window, wanted_role="label") if re.fullmatch(r"-?\d+", name(a))]
+
+
+def left(accessible):
+    return extents(accessible)[0]
+
+
+def wait_for_no_message_until_exit(app, program, timeout=10):
+    """After a close: the program must end without showing a message box."""
+    deadline = time.monotonic() + timeout
+    while not program.ended():
+        boxes = app.message_boxes()
+        expect(not boxes, f"{program.title} showed {[name(b) for b in boxes]} "
+                          f"({[name(c) for b in boxes for c in children(b)]}) when closed")
+        expect(time.monotonic() < deadline, f"{program.title} did not end {timeout} s after its close")
+        time.sleep(0.01)
+
+
+class Race:
+    def __init__(self, app):
+        self.app = app
+        window = app.window
+        self.push = find(window, "PUSH!!", "push button")
+        self.cockroach = find(window, "ゴキブリ")
+        self.can = find(window, "殺虫スプレー")
+        self.time = find(window, "TIME", "label")
+        self.window = window
+
+    def choose(self, level):
+        press(find(self.window, level, "push button"))
+        wait_until(lambda: enabled(self.push), 5, "PUSH!! to become usable after a level")
+
+    def push_once(self):
+        """One press of PUSH!!: the cockroach moves one step forward. Returns
+        the step in pixels."""
+        before = left(self.cockroach)
+        press(self.push)
+        moved = left(self.cockroach) - before
+        expect(moved > 0, f"a press of PUSH!! moved the cockroach by {moved} px")
+        return moved
+
+
+def scurrix_win(program, app):
+    race = Race(app)
+    race.choose("初級")
+    steps = []
+    for _ in range(52):
+        expect(not app.message_boxes(), f"a message came after {len(steps)} pushes, before 52")
+        steps.append(race.push_once())
+    expect(set(steps) == {steps[0]}, f"the pushes moved the cockroach by {sorted(set(steps))} px")
+
+    wait_until(lambda: app.message_boxes() or program.ended(), 5, "the finish line's message")
+    shown = name(race.time)
+    texts = [app.answer_message(program=program) for _ in range(5)]
+    expect(texts[:2] == WIN_MESSAGES and texts[3] == VERDICT, f"the win's messages were {texts}")
+    expect(texts[2] == "TIME=" + shown,
+           f"the third message is {texts[2]!r} while the window shows {shown!r}")
+    shown = float(shown)
+    expect(shown < FAST_LIMIT and texts[4] == FAST_GRADE, f"the grade for {shown} s is {texts[4]!r}")
+
+
+def scurrix_loss(program, app):
+    race = Race(app)
+    race.choose("上級")
+    race.push_once()
+    pushed = time.monotonic()
+    chase_steps = left(race.cockroach) - CATCH_DISTANCE - left(race.can)
+    expect(chase_steps > 0, f"the can is {-chase_steps} steps past reach at the start")
+    wait_until(lambda: app.message_boxes() or program.ended(), 15, "the can to catch up")
+    took = time.monotonic() - pushed
+    shown = float(name(race.time))
+    texts = [app.answer_message(program=program) for _ in range(2)]
+    expect(texts == ["死ぬぅ～～", "GAME OVER"], f"the loss's messages were {texts}")
+    # 上級's pace: 130 ms a step of the can (the next level's is 170 ms), and
+    # a clock of 10 ms ticks that stops at the catch.
+    expected = chase_steps * ADVANCED_CHASE_SECONDS
+    expect(0.95 * expected <= took <= 1.15 * expected + 0.1,
+           f"the can took {took:.2f} s for {chase_steps} steps, not about {expected:.2f} s")
+    expect(0.85 * took <= shown <= took + 0.1, f"the clock shows {shown} s for a race of {took:.2f} s")
+
+
+def scurrix_close(program, app, session):
+    race = Race(app)
+    race.choose("初級")
+    for _ in range(5):
+        race.push_once()
+    close_by_window_manager(session, program)
+    wait_for_no_message_until_exit(app, program)
+
+
+class Slot:
+    def __init__(self, app):
+        window = app.window
+        self.start = find(window, "start", "push button")
+        self.stops = left_to_right(find_all(window, "STOP", "push button"))
+        expect(len(self.stops) == 3, f"Reelora has {len(self.stops)} STOP buttons")
+        rest = find(window, "残り", "label")
+        row = extents(rest)[1]
+        numbers = numeric_labels(window)
+        self.credits = min(numbers, key=lambda a: abs(extents(a)[1] - row))
+        self.reels = left_to_right([a for a in numbers if a is not self.credits])
+        expect(len(self.reels) == 3, f"Reelora shows {len(self.reels)} reels")
+
+    def usable_stops(self):
+        return [enabled(s) for s in self.stops]
+
+    def digits(self):
+        return [name(r) for r in self.reels]
+
+    def spin(self):
+        before = self.digits()
+        press(self.start)
+        expect(self.usable_stops() == [True, False, False],
+               f"after start the STOP buttons are usable as {self.usable_stops()}")
+        return before
+
+    def stop_reels(self, before, fever):
+        """Stops the reels left to right as a player does, each once it has
+        turned, and the second and third on the first one's digit for a fever
+        or the third off it for none. A reel can step between the reading and
+        the click, so the aim can miss; the caller counts what came."""
+        for index, (stop, reel) in enumerate(zip(self.stops, self.reels)):
+            first = name(self.reels[0])
+            def ready():
+                digit = name(reel)
+                if digit == before[index]:
+                    return False
+                if index == 0 or (index == 1 and not fever):
+                    return True
+                return (digit == first) == fever
+            wait_until(ready, 5, f"reel {index + 1} to turn to a digit to stop on")
+            press(stop)
+            if index < 2:
+                expect(enabled(self.stops[index + 1]),
+                       f"STOP {index + 2} is not usable after STOP {index + 1}")
+
+
+def reelora_game_over(program, app):
+    """A fever in the first round, none after: Game Over after 12 rounds if
+    every aim holds."""
+    slot = Slot(app)
+    expect(name(slot.credits) == "10", f"Reelora starts with {name(slot.credits)!r} credits")
+    rounds = fevers = 0
+    while True:
+        expect(rounds < 40, f"{rounds} rounds without a Game Over")
+        before = slot.spin()
+        rounds += 1
+        expect(name(slot.credits) == str(10 - rounds + 2 * fevers),
+               f"start left {name(slot.credits)!r} credits after {rounds} rounds, {fevers} fevers")
+        slot.stop_reels(before, fever=rounds == 1)
+        digits = slot.digits()
+        texts = []
+        while app.message_boxes():
+            texts.append(app.answer_message(program=program))
+        credits = 10 - rounds + 2 * fevers
+        if len(set(digits)) == 1:
+            expect(texts[:1] == ["ふぃーばー!!"], f"the reels stopped on {digits}, and {texts} came")
+            texts.pop(0)
+            fevers += 1
+            credits += 2
+        if credits <= 0:
+            expect(texts == ["Game Over!!"], f"no Game Over at {credits} credits, but {texts}")
+            break
+        expect(texts == [], f"the reels stopped on {digits} with {credits} credits, and {texts} came")
+        expect(name(slot.credits) == str(credits),
+               f"after {rounds} rounds, {fevers} fevers Reelora shows {name(slot.credits)!r} credits")
+    print(f"reelora: Game Over after {rounds} rounds, {fevers} fevers")
+
+
+def reelora_close(program, app, session):
+    slot = Slot(app)
+    slot.spin()
+    reel = slot.reels[2]
+    first = name(reel)
+    wait_until(lambda: name(reel) != first, 5, "the third reel to turn")
+    close_by_window_manager(session, program)
+    wait_for_no_message_until_exit(app, program)
+
+
+def reelora_position(program, app, session):
+    window = wait_until(lambda: main_x_window(session, program), 10, "Reelora's X window")
+    place = wait_until(lambda: session.frame_top_left(window), 10, "Reelora's frame")
+    expect(place == session.work_area(),
+           f"Reelora's frame opened at {place}, not at the work area's top left {session.work_area()}")
+    close_by_window_manager(session, program)
+
+
+class Counter:
+    def __init__(self, app):
+        window = app.window
+        self.box = find(window, "目標数", "text")
+        self.button = find(window, "カウント+1", "push button")
+        counts = numeric_labels(window)
+        expect(len(counts) == 1, f"Tallyo shows the numbers {[name(c) for c in counts]}")
+        self.count = counts[0]
+
+    def target(self, text):
+        expect(not enabled(self.button), "カウント+1 is usable before a target is typed")
+        set_text(self.box, text)
+        wait_until(lambda: enabled(self.button), 5, "カウント+1 to become usable")
+
+
+def tallyo_target(program, app):
+    counter = Counter(app)
+    counter.target("3")
+    for count in (1, 2):
+        press(counter.button)
+        expect(name(counter.count) == str(count), f"the count reads {name(counter.count)!r}")
+        expect(not app.message_boxes(), f"a message came at the count of {count}")
+    press(counter.button)
+    text = app.answer_message(program=program)
+    expect(text == "これで全部です。", f"the target's message was {text!r}")
+
+
+def tallyo_close(program, app, session):
+    counter = Counter(app)
+    counter.target("5")
+    press(counter.button)
+    close_by_window_manager(session, program)
+    wait_for_no_message_until_exit(app, program)
+
+
+def tallyo_fast_presses(program, app):
+    """Presses 20 ms apart, as a switch device repeats them, count one each."""
+    counter = Counter(app)
+    counter.target("20")
+    for _ in range(20):
+        press_at_once(counter.button)
+        time.sleep(0.02)
+    try:
+        text = app.answer_message(timeout=5, program=program)
+    except TimeoutError:
+        raise AssertionError(f"20 presses 20 ms apart counted {name(counter.count)!r}")
+    expect(text == "これで全部です。", f"the message was {text!r}")
+
+
+def main_x_window(session, program):
+    return next((w for w, title in session.windows_of(program.pid) if title == program.title), None)
+
+
+def close_by_window_manager(session, program):
+    window = wait_until(lambda: main_x_window(session, program), 10,
+                        f"{program.title}'s window in the window manager's list")
+    session.close_window(window)

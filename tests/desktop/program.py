@@ -1,0 +1,90 @@
+"""One real program run in a private session, its output kept apart."""
+
+import re
+import subprocess
+
+# libwayland's WAYLAND_DEBUG lines, "[1234567.890]  -> wl_surface@7.commit()",
+# each written whole; everything else on stderr is the program's own.
+WAYLAND_DEBUG_LINE = re.compile(r"^\[ *\d+\.\d{3}\] ")
+
+
+class Program:
+    def __init__(self, session, path, title, wayland_debug=False):
+        self.title = title
+        self.session = session
+        env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        if wayland_debug:
+            env["WAYLAND_DEBUG"] = "client"
+        self.stdout_path = session.root / f"{title}.stdout"
+        self.stderr_path = session.root / f"{title}.stderr"
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.process = subprocess.Popen([path], env=env, cwd=session.home,
+                                            stdin=subprocess.DEVNULL, stdout=out, stderr=err)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def ended(self):
+        return self.process.poll() is not None
+
+    def wait_for_exit(self, timeout=10):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"{self.title} was still running {timeout} s after its ending")
+
+    def stop(self):
+        if not self.ended():
+            self.process.kill()
+            self.process.wait()
+
+    def _stderr_lines(self):
+        return self.stderr_path.read_text(errors="replace").splitlines(keepends=True)
+
+    def stderr(self):
+        """What the program itself printed on stderr, debug lines left out."""
+        return "".join(l for l in self._stderr_lines() if not WAYLAND_DEBUG_LINE.match(l))
+
+    def wayland_debug(self):
+        return [l.rstrip("\n") for l in self._stderr_lines() if WAYLAND_DEBUG_LINE.match(l)]
+
+    def stdout(self):
+        return self.stdout_path.read_text(errors="replace")
+
+    def check_clean_exit(self, timeout=10):
+        status = self.wait_for_exit(timeout)
+        err = self.stderr()
+        if status != 0 or err:
+            raise AssertionError(f"{self.title} ended with status {status} and printed on stderr:\n"
+                                 f"{err or '(nothing)'}")
+
+
+def toplevel_mapped(debug_lines, title):
+    """Whether the debug lines show the window titled `title` mapped: its
+    xdg_toplevel got the title, and its surface attached a buffer and
+    committed after acknowledging a configure event."""
+    surface_of = {}   # xdg_surface id -> wl_surface id
+    toplevel_of = {}  # xdg_toplevel id -> xdg_surface id
+    titled = set()    # xdg_surface ids of the toplevels titled `title`
+    acked = set()     # wl_surface ids whose xdg_surface acknowledged a configure
+    attached = set()  # wl_surface ids with a buffer attached after the ack
+    for line in debug_lines:
+        if m := re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), "
+                          r"wl_surface@(\d+)\)", line):
+            surface_of[m[1]] = m[2]
+        elif m := re.search(r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line):
+            toplevel_of[m[2]] = m[1]
+        elif m := re.search(r"-> xdg_toplevel@(\d+)\.set_title\((.*)\)$", line):
+            if m[2] == '"' + title + '"' and m[1] in toplevel_of:
+                titled.add(toplevel_of[m[1]])
+        elif m := re.search(r"-> xdg_surface@(\d+)\.ack_configure\(", line):
+            if m[1] in surface_of:
+                acked.add(surface_of[m[1]])
+        elif m := re.search(r"-> wl_surface@(\d+)\.attach\(wl_buffer@\d+", line):
+            if m[1] in acked:
+                attached.add(m[1])
+        elif m := re.search(r"-> wl_surface@(\d+)\.commit\(\)", line):
+            if m[1] in attached and any(surface_of[s] == m[1] for s in titled):
+                return True
+    return False
