@@ -7,8 +7,14 @@ namespace form {
 
 class QtForm;
 
+// Around the making of the QApplication: a program that cannot open a window
+// system says so in one line and ends with a failure status.
+void beginOpeningWindowSystem(const char *programName);
+void endOpeningWindowSystem();
+
 // What every program does before building its window: its name for the
-// desktop, and the layout fonts mapped to installed faces.
+// desktop, the layout fonts mapped to installed faces, and what a screen
+// reader is offered.
 void setUpApplication(QApplication &app, const QString &name);
 
 // Ends the event loop when the rules end the program.
@@ -17,10 +23,12 @@ void endApplicationOnRequest(QApplication &app, QtForm &form);
 // A program's whole life: its window, shown, until it closes or ends itself.
 // Window has a default constructor and form() giving its QtForm.
 template <typename Window>
-int runProgram(int argc, char *argv[], const QString &name)
+int runProgram(int argc, char *argv[], const char *name)
 {
+    beginOpeningWindowSystem(name);
     QApplication app(argc, argv);
-    setUpApplication(app, name);
+    endOpeningWindowSystem();
+    setUpApplication(app, QString::fromUtf8(name));
     Window window;
     endApplicationOnRequest(app, window.form());
     window.show();

@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include "accessibility.h"
+#include "fixedsize.h"
 #include "shapebox.h"
 
 #include <QGuiApplication>
@@ -85,6 +87,7 @@ struct Builder {
         row.control->setStyleSheet(faceStyle(row.face));
         row.control->setFocusPolicy(Qt::NoFocus);
         row.control->setEnabled(false);
+        markAsDecoration(row.control);
     }
 
     void operator()(const LabelRow &row) const
@@ -125,6 +128,7 @@ void buildWindow(QWidget &form1, const WindowRow &row)
                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                              | Qt::WindowCloseButtonHint);
         form1.setFixedSize(row.inner);
+        keepFixedSize(form1);
     } else {
         form1.resize(row.inner);
     }
@@ -140,6 +144,7 @@ void buildWindow(QWidget &form1, const WindowRow &row)
     if (row.backgroundPicture) {
         auto *picture = new SvgPicture(QString::fromUtf8(row.backgroundPicture), QString(), &form1);
         picture->setGeometry(QRect(QPoint(0, 0), picture->sizeHint()));
+        markAsDecoration(picture);
     }
 }
 

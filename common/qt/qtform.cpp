@@ -2,11 +2,10 @@
 
 #include "controls.h"
 #include "desktopbeep.h"
+#include "messagebox.h"
 
 #include <QEvent>
-#include <QIcon>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QWidget>
 
 namespace form {
 
@@ -30,12 +29,7 @@ bool QtForm::eventFilter(QObject *watched, QEvent *event)
 
 void QtForm::showMessage(const std::string &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, m_window->windowTitle(), QString::fromStdString(text),
-                    QMessageBox::Ok, m_window);
-    box.setTextFormat(Qt::PlainText);
-    // Some styles put a tick on dialog buttons; the box shows nothing but its text.
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    box.exec();
+    showMessageBox(m_window, QString::fromStdString(text));
 }
 
 void QtForm::beep()
