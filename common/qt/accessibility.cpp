@@ -49,13 +49,16 @@ public:
 
     // Queued, so that a click which opens a modal box does not hold the
     // caller until the box is answered; one click per press, so that none
-    // is merged.
+    // is merged. As a mouse click, it counts only if the button could take
+    // it when pressed, and when its turn comes after the presses before it.
     void doAction(const QString &action) override
     {
         if (action != pressAction()) {
             QAccessibleWidget::doAction(action);
             return;
         }
+        if (!canBeClicked(*button()))
+            return;
         QPointer<QAbstractButton> pressed = button();
         QMetaObject::invokeMethod(
             pressed, [pressed] {

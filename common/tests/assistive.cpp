@@ -5,13 +5,9 @@
 
 namespace form::testing {
 
-QString accessibleName(QWidget *control)
-{
-    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
-    return accessible ? accessible->text(QAccessible::Name) : QString();
-}
-
 namespace {
+QAccessibleInterface *accessible(QWidget *control) { return QAccessible::queryAccessibleInterface(control); }
+
 bool readsText(QAccessibleInterface *node, const QString &text, int depth)
 {
     if (!node || depth > 5)
@@ -26,9 +22,38 @@ bool readsText(QAccessibleInterface *node, const QString &text, int depth)
 }
 } // namespace
 
-bool readsText(QWidget *widget, const QString &text)
+QString accessibleName(QWidget *control)
 {
-    return readsText(QAccessible::queryAccessibleInterface(widget), text, 0);
+    QAccessibleInterface *node = accessible(control);
+    return node ? node->text(QAccessible::Name) : QString();
+}
+
+QString accessibleDescription(QWidget *control)
+{
+    QAccessibleInterface *node = accessible(control);
+    return node ? node->text(QAccessible::Description) : QString();
+}
+
+bool readsText(QWidget *widget, const QString &text) { return readsText(accessible(widget), text, 0); }
+
+QList<QWidget *> accessibleChildren(QWidget *window)
+{
+    QList<QWidget *> children;
+    if (QAccessibleInterface *node = accessible(window))
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface *child = node->child(i))
+                children << qobject_cast<QWidget *>(child->object());
+    return children;
+}
+
+bool pressAction(QWidget *button)
+{
+    QAccessibleInterface *node = accessible(button);
+    QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
 }
 
 } // namespace form::testing

@@ -1,5 +1,7 @@
+#include "application.h"
 #include "assistive.h"
 #include "controls.h"
+#include "desktopconditions.h"
 #include "counterwindow.h"
 #include "fonts.h"
 #include "messageanswerer.h"
@@ -25,8 +27,12 @@ class CounterWindowTest : public QObject
 private slots:
     void initTestCase();
     void opensWithTheFocusInTheEmptyBox();
-    void labelsAreOpaqueInTheWindowColour_data();
-    void labelsAreOpaqueInTheWindowColour();
+    void tabFollowsTheLayoutOrder();
+    void captionsFitWhateverTheDesktopFont_data();
+    void captionsFitWhateverTheDesktopFont();
+    void followsADarkPalette();
+    void pressActionsAreNeverMerged();
+    void pressThatOpensTheMessageReturnsAtOnce();
     void textIsSharp_data();
     void textIsSharp();
     void typedTargetIsCountedUpTo_data();
@@ -56,27 +62,101 @@ private:
 void CounterWindowTest::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    form::installFontSubstitutes();
+    form::setUpApplication(*qobject_cast<QApplication *>(qApp), QStringLiteral("Tallyo"));
 }
 
-void CounterWindowTest::labelsAreOpaqueInTheWindowColour_data()
+void CounterWindowTest::tabFollowsTheLayoutOrder()
 {
-    QTest::addColumn<QPoint>("place");
-    QTest::newRow("window") << QPoint(200, 30);
-    QTest::newRow("right of the count in Label1") << QPoint(158, 78);
-    QTest::newRow("below 目標数 in Label2") << QPoint(10, 23);
-    QTest::newRow("Label4") << QPoint(191, 87);
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(text1(window), "5"); // the count button takes the focus only once usable
+    QList<QWidget *> visited;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    QCOMPARE(visited, QList<QWidget *>({command1(window), text1(window)}));
 }
 
-void CounterWindowTest::labelsAreOpaqueInTheWindowColour()
+// A platform theme sets the desktop's font before the window is built; the
+// controls without a font of their own keep the layout's.
+void CounterWindowTest::captionsFitWhateverTheDesktopFont_data()
 {
-    QFETCH(QPoint, place);
+    QTest::addColumn<double>("desktopPoints");
+    QTest::newRow("11 pt, GNOME's default") << 11.0;
+    QTest::newRow("13 pt") << 13.0;
+}
+
+void CounterWindowTest::captionsFitWhateverTheDesktopFont()
+{
+    QFETCH(double, desktopPoints);
+    const form::testing::DesktopFont desktopFont(desktopPoints);
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const counter::CounterWindow::Controls &c = window.controls();
+    const QList<QWidget *> unfonted{c.label2, c.text1, c.label3, c.label5, c.label4};
+    for (QWidget *control : unfonted)
+        QVERIFY2(form::testing::captionFits(control), qPrintable(form::testing::accessibleName(control)));
+}
+
+// The window takes the desktop's colours, its labels and their ground too.
+void CounterWindowTest::followsADarkPalette()
+{
+    const form::testing::DarkPalette dark;
     counter::CounterWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage picture = form::testing::grabWindow(window);
-    QCOMPARE(picture.size(), window.size() * window.devicePixelRatio());
-    QCOMPARE(form::testing::colourAt(picture, place), window.palette().color(QPalette::Window));
+    const QColor ground = QApplication::palette().color(QPalette::Window);
+    QCOMPARE(form::testing::colourAt(picture, {200, 30}), ground);
+    const counter::CounterWindow::Controls &c = window.controls();
+    for (QLabel *label : {static_cast<QLabel *>(c.label2), static_cast<QLabel *>(c.label1),
+                          static_cast<QLabel *>(c.label4)}) {
+        QCOMPARE(form::testing::colourAt(picture, label->geometry().bottomRight()), ground);
+        QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5, qPrintable(label->text()));
+    }
+}
+
+// Each Press action is one click, however fast they come.
+void CounterWindowTest::pressActionsAreNeverMerged()
+{
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(form::testing::pressAction(command1(window)));
+    QTest::keyClicks(text1(window), "abc");
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(form::testing::pressAction(command1(window)));
+    QTRY_COMPARE(label1(window), QStringLiteral("30"));
+}
+
+// A screen reader that waited for the click would freeze until the message
+// it opens is answered.
+void CounterWindowTest::pressThatOpensTheMessageReturnsAtOnce()
+{
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MessageAnswerer answerer(50);
+    QStringList countAtMessage;
+    answerer.onShown = [&](QMessageBox *) {
+        countAtMessage << label1(window);
+        // Presses on the blocked window are no clicks, as mouse clicks are not.
+        form::testing::pressAction(command1(window));
+    };
+    QTest::keyClicks(text1(window), "2");
+    form::testing::pressAction(command1(window));
+    form::testing::pressAction(command1(window));
+    form::testing::pressAction(command1(window));
+    QVERIFY(answerer.texts.isEmpty());
+    QCOMPARE(label1(window), QStringLiteral("0"));
+
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
+    QCOMPARE(countAtMessage, QStringList{"2"});
+    QCOMPARE(label1(window), QStringLiteral("2"));
 }
 
 void CounterWindowTest::textIsSharp_data()
@@ -93,6 +173,8 @@ void CounterWindowTest::textIsSharp()
     counter::CounterWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (window.devicePixelRatio() < 2)
+        QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
     QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
 }
 

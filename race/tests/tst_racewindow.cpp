@@ -1,5 +1,7 @@
+#include "application.h"
 #include "assistive.h"
 #include "controls.h"
+#include "desktopconditions.h"
 #include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
@@ -23,6 +25,15 @@ class RaceWindowTest : public QObject
 private slots:
     void initTestCase();
     void opensAsLaidOut();
+    void timersAsLaidOut_data();
+    void timersAsLaidOut();
+    void levelSetsTheChaseTimer_data();
+    void levelSetsTheChaseTimer();
+    void tabFollowsTheLayoutOrder();
+    void captionsFitWhateverTheDesktopFont_data();
+    void captionsFitWhateverTheDesktopFont();
+    void labelsKeepTheirInkUnderADarkPalette();
+    void pressActionsAreNeverMerged();
     void layoutColoursWhereTheyBelong_data();
     void layoutColoursWhereTheyBelong();
     void picturesAndTextAreSharp_data();
@@ -53,7 +64,7 @@ private:
 void RaceWindowTest::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    form::installFontSubstitutes();
+    form::setUpApplication(*qobject_cast<QApplication *>(qApp), QStringLiteral("Scurrix"));
 }
 
 void RaceWindowTest::opensAsLaidOut()
@@ -68,6 +79,123 @@ void RaceWindowTest::opensAsLaidOut()
     QCOMPARE(window.controls().label1->text(), QStringLiteral("TIME"));
     QCOMPARE(QApplication::focusWidget(), window.controls().picture1);
     QVERIFY(!window.windowIcon().isNull());
+}
+
+void RaceWindowTest::timersAsLaidOut_data()
+{
+    QTest::addColumn<QTimer *>("timer");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("running");
+    const race::RaceWindow::Controls &c = shownWindow().controls();
+    QTest::newRow("Timer1, the chase") << static_cast<QTimer *>(c.timer1) << 0 << false;
+    QTest::newRow("Timer2, the referee") << static_cast<QTimer *>(c.timer2) << 50 << true;
+    QTest::newRow("Timer3, the clock") << static_cast<QTimer *>(c.timer3) << 10 << false;
+}
+
+void RaceWindowTest::timersAsLaidOut()
+{
+    QFETCH(QTimer *, timer);
+    QFETCH(int, interval);
+    QFETCH(bool, running);
+    QCOMPARE(timer->interval(), interval);
+    QCOMPARE(timer->isActive(), running);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+}
+
+void RaceWindowTest::levelSetsTheChaseTimer_data()
+{
+    QTest::addColumn<int>("level"); // 2, 3, 4: Command2, Command3, Command4
+    QTest::addColumn<int>("interval");
+    QTest::newRow("初級") << 2 << 200;
+    QTest::newRow("中級") << 3 << 170;
+    QTest::newRow("上級") << 4 << 130;
+}
+
+void RaceWindowTest::levelSetsTheChaseTimer()
+{
+    QFETCH(int, level);
+    QFETCH(int, interval);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const race::RaceWindow::Controls &c = window.controls();
+    QPushButton *const levels[] = {c.command2, c.command3, c.command4};
+    QTest::mouseClick(levels[level - 2], Qt::LeftButton);
+    QCOMPARE(c.timer1->interval(), interval);
+    QVERIFY(!c.timer1->isActive());
+    QTest::mouseClick(c.command1, Qt::LeftButton);
+    QVERIFY(c.timer1->isActive());
+    QCOMPARE(c.timer1->interval(), interval);
+    QVERIFY(c.timer3->isActive());
+    QCOMPARE(c.timer3->interval(), 10);
+}
+
+void RaceWindowTest::tabFollowsTheLayoutOrder()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
+    c.picture1->setFocus();
+    QList<QWidget *> visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    QCOMPARE(visited, QList<QWidget *>({c.command1, c.command2, c.command3, c.command4, c.picture1}));
+}
+
+// A platform theme sets the desktop's font before the window is built; the
+// controls without a font of their own keep the layout's.
+void RaceWindowTest::captionsFitWhateverTheDesktopFont_data()
+{
+    QTest::addColumn<double>("desktopPoints");
+    QTest::newRow("11 pt, GNOME's default") << 11.0;
+    QTest::newRow("13 pt") << 13.0;
+}
+
+void RaceWindowTest::captionsFitWhateverTheDesktopFont()
+{
+    QFETCH(double, desktopPoints);
+    const form::testing::DesktopFont desktopFont(desktopPoints);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const race::RaceWindow::Controls &c = window.controls();
+    const QList<QWidget *> unfonted{c.command2, c.command3, c.command4, c.label2};
+    for (QWidget *control : unfonted)
+        QVERIFY2(form::testing::captionFits(control), qPrintable(form::testing::accessibleName(control)));
+}
+
+void RaceWindowTest::labelsKeepTheirInkUnderADarkPalette()
+{
+    const form::testing::DarkPalette dark;
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage picture = form::testing::grabWindow(window);
+    window.controls().label1->setCaption("12.0099999999998");
+    const QImage running = form::testing::grabWindow(window);
+    for (const QImage &grab : {picture, running})
+        for (QLabel *label : {static_cast<QLabel *>(window.controls().label1), static_cast<QLabel *>(window.controls().label2)})
+            QVERIFY2(form::testing::textContrast(grab, label->geometry()) >= 4.5, qPrintable(label->text()));
+}
+
+// Each Press action is one click, however fast they come.
+void RaceWindowTest::pressActionsAreNeverMerged()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const race::RaceWindow::Controls &c = window.controls();
+    QVERIFY(form::testing::pressAction(c.command3));
+    QTRY_VERIFY(c.command1->isEnabled());
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(form::testing::pressAction(c.command1));
+    QTRY_COMPARE(window.state().playerX, 68.0f);
+    QCOMPARE(c.image1->x(), 68);
+    QCOMPARE(c.timer1->interval(), 170);
 }
 
 void RaceWindowTest::layoutColoursWhereTheyBelong_data()
@@ -110,6 +238,8 @@ void RaceWindowTest::picturesAndTextAreSharp()
     race::RaceWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (window.devicePixelRatio() < 2)
+        QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
     QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
 }
 

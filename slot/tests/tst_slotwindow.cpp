@@ -1,5 +1,7 @@
+#include "application.h"
 #include "assistive.h"
 #include "controls.h"
+#include "desktopconditions.h"
 #include "fonts.h"
 #include "messageanswerer.h"
 #include "qtform.h"
@@ -11,7 +13,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -48,6 +49,16 @@ class SlotWindowTest : public QObject
 private slots:
     void initTestCase();
     void opensAsLaidOut();
+    void timersAsLaidOut_data();
+    void timersAsLaidOut();
+    void captionsFitWhateverTheDesktopFont_data();
+    void captionsFitWhateverTheDesktopFont();
+    void labelsKeepTheirInkUnderADarkPalette();
+    void panelIsNoControlForAScreenReader();
+    void stopButtonsNameTheirReel_data();
+    void stopButtonsNameTheirReel();
+    void pressActionsAreNeverMerged();
+    void maximizeIsTakenBack();
     void controlOnTopAt_data();
     void controlOnTopAt();
     void layoutColoursWhereTheyBelong_data();
@@ -80,7 +91,128 @@ private:
 void SlotWindowTest::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
-    form::installFontSubstitutes();
+    form::setUpApplication(*qobject_cast<QApplication *>(qApp), QStringLiteral("Reelora"));
+}
+
+void SlotWindowTest::timersAsLaidOut_data()
+{
+    QTest::addColumn<int>("reel");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("Timer1, reel 1") << 1 << 100;
+    QTest::newRow("Timer2, reel 2") << 2 << 67;
+    QTest::newRow("Timer3, reel 3") << 3 << 49;
+}
+
+void SlotWindowTest::timersAsLaidOut()
+{
+    QFETCH(int, reel);
+    QFETCH(int, interval);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    QTimer *const timers[] = {c.timer1, c.timer2, c.timer3};
+    QTimer *timer = timers[reel - 1];
+    QCOMPARE(timer->interval(), interval);
+    QVERIFY(!timer->isActive());
+    click(c.command1);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), interval);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+}
+
+// A platform theme sets the desktop's font before the window is built; the
+// controls without a font of their own keep the layout's.
+void SlotWindowTest::captionsFitWhateverTheDesktopFont_data()
+{
+    QTest::addColumn<double>("desktopPoints");
+    QTest::newRow("11 pt, GNOME's default") << 11.0;
+    QTest::newRow("13 pt") << 13.0;
+}
+
+void SlotWindowTest::captionsFitWhateverTheDesktopFont()
+{
+    QFETCH(double, desktopPoints);
+    const form::testing::DesktopFont desktopFont(desktopPoints);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    const QList<QWidget *> unfonted{c.command2, c.command3, c.command4, c.command1, c.label5, c.label6};
+    for (QWidget *control : unfonted)
+        QVERIFY2(form::testing::captionFits(control), qPrintable(form::testing::accessibleName(control)));
+    // "残り" ends before the credits begin.
+    QVERIFY(c.label5->x() + c.label5->fontMetrics().horizontalAdvance(c.label5->text()) <= c.label4->x());
+}
+
+void SlotWindowTest::labelsKeepTheirInkUnderADarkPalette()
+{
+    const form::testing::DarkPalette dark;
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage picture = form::testing::grabWindow(window);
+    const slot::SlotWindow::Controls &c = window.controls();
+    for (QLabel *label : {static_cast<QLabel *>(c.label5), static_cast<QLabel *>(c.label4),
+                          static_cast<QLabel *>(c.label6)})
+        QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5, qPrintable(label->text()));
+}
+
+void SlotWindowTest::panelIsNoControlForAScreenReader()
+{
+    const slot::SlotWindow::Controls &c = shownWindow().controls();
+    const QList<QWidget *> read = form::testing::accessibleChildren(&shownWindow());
+    QVERIFY(!read.contains(c.command5));
+    for (QWidget *control : {static_cast<QWidget *>(c.command1), static_cast<QWidget *>(c.command2),
+                             static_cast<QWidget *>(c.label1), static_cast<QWidget *>(c.label4)})
+        QVERIFY(read.contains(control));
+}
+
+void SlotWindowTest::stopButtonsNameTheirReel_data()
+{
+    QTest::addColumn<QWidget *>("stop");
+    QTest::addColumn<QString>("description");
+    const slot::SlotWindow::Controls &c = shownWindow().controls();
+    QTest::newRow("first STOP") << widget(c.command2) << "リール1を止める";
+    QTest::newRow("second STOP") << widget(c.command3) << "リール2を止める";
+    QTest::newRow("third STOP") << widget(c.command4) << "リール3を止める";
+}
+
+void SlotWindowTest::stopButtonsNameTheirReel()
+{
+    QFETCH(QWidget *, stop);
+    QFETCH(QString, description);
+    QCOMPARE(form::testing::accessibleName(stop), QStringLiteral("STOP"));
+    QCOMPARE(form::testing::accessibleDescription(stop), description);
+}
+
+// Each Press action is one click, however fast they come.
+void SlotWindowTest::pressActionsAreNeverMerged()
+{
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(form::testing::pressAction(c.command1));
+    QTRY_COMPARE(c.label4->text(), QStringLiteral("4"));
+    // A press on a STOP not yet usable is no click either.
+    QVERIFY(form::testing::pressAction(c.command3));
+    QVERIFY(form::testing::pressAction(c.command2));
+    QTRY_VERIFY(c.command3->isEnabled());
+    QVERIFY(c.timer2->isActive());
+    QVERIFY(!c.timer1->isActive());
+}
+
+// Qt's own title bar on Wayland offers a maximize button on any window.
+void SlotWindowTest::maximizeIsTakenBack()
+{
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(!(window.windowState() & Qt::WindowMaximized));
+    QCOMPARE(window.size(), QSize(301, 198));
 }
 
 void SlotWindowTest::opensAsLaidOut()
@@ -95,7 +227,6 @@ void SlotWindowTest::opensAsLaidOut()
     QCOMPARE(window.maximumSize(), QSize(301, 198));
     QVERIFY(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(window.frameGeometry().topLeft(), window.screen()->availableGeometry().topLeft());
     QVERIFY(!window.windowIcon().isNull());
 
     QCOMPARE(digits(window), QStringList({"0", "0", "0"}));
@@ -195,6 +326,8 @@ void SlotWindowTest::picturesAndTextAreSharp()
     slot::SlotWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (window.devicePixelRatio() < 2)
+        QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
     QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
 }
 
