@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace form::sound {
 
@@ -91,6 +92,17 @@ private:
     void (*m_free)(void *) = nullptr;
 };
 
+// GNOME always runs a session bus. Without one, GSettings' dconf backend
+// would try to start one to watch for changes, so it is not asked at all.
+bool hasSessionBus()
+{
+    if (const char *address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return true;
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    return runtime && *runtime && fs::exists(fs::path(runtime) / "bus", error);
+}
+
 bool onKdeDesktop()
 {
     const char *desktops = std::getenv("XDG_CURRENT_DESKTOP");
@@ -137,13 +149,17 @@ std::string userSoundThemeName()
     if (onKdeDesktop())
         if (auto name = kdeSoundThemeName(config))
             return *name;
-    GnomeSoundSetting gnome;
-    if (auto name = gnome.read(true))
-        return *name;
+    std::optional<GnomeSoundSetting> gnome;
+    if (hasSessionBus())
+        gnome.emplace();
+    if (gnome)
+        if (auto name = gnome->read(true))
+            return *name;
     if (auto name = gtkSoundThemeName(config))
         return *name;
-    if (auto name = gnome.read(false))
-        return *name;
+    if (gnome)
+        if (auto name = gnome->read(false))
+            return *name;
     return "freedesktop";
 }
 

@@ -9,7 +9,8 @@ namespace form::sound {
 
 // The name of the sound theme the user chose, read as the desktops store it:
 // Plasma's kdeglobals on a KDE desktop; GNOME's GSettings key
-// org.gnome.desktop.sound theme-name where the user set it; GTK's
+// org.gnome.desktop.sound theme-name where the user set it (asked only where
+// a session bus runs, as it does on GNOME); GTK's
 // settings.ini (gtk-sound-theme-name), which LXDE and other GTK desktops
 // write; GNOME's default for the key where its schema is installed; and
 // "freedesktop" where nothing names one.

@@ -1,0 +1,218 @@
+#include "pulsebell.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+using form::sound::LoadedBell;
+using form::sound::PulseBell;
+
+namespace {
+
+// Everything written to standard error meanwhile, by this process and the
+// libraries in it.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        m_file.open();
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { text(); }
+    QByteArray text()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            m_saved = -1;
+        }
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// A fresh user with nothing of a sound server: own HOME and runtime folder.
+class FreshUser
+{
+public:
+    FreshUser()
+    {
+        m_saved = {qgetenv("HOME"), qgetenv("XDG_RUNTIME_DIR"), qgetenv("PULSE_SERVER"), qgetenv("DISPLAY")};
+        QFile::setPermissions(m_root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("HOME", m_root.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", m_root.path().toUtf8());
+        qunsetenv("PULSE_SERVER");
+        // libpulse also looks for a server named on the X display.
+        qunsetenv("DISPLAY");
+    }
+    ~FreshUser()
+    {
+        const char *names[] = {"HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER", "DISPLAY"};
+        for (int i = 0; i < 4; ++i)
+            if (m_saved[i].isNull())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], m_saved[i]);
+    }
+    QString path() const { return m_root.path(); }
+
+private:
+    QTemporaryDir m_root;
+    QList<QByteArray> m_saved;
+};
+
+LoadedBell shortBell()
+{
+    LoadedBell bell{LoadedBell::Kind::Sound, {44100, 2, std::vector<std::int16_t>(2 * 4410, 1000)}};
+    return bell;
+}
+
+// A PulseAudio server of the test's own, with a null sink, on a socket in
+// the fresh user's runtime folder.
+class PrivatePulseServer
+{
+public:
+    explicit PrivatePulseServer(const QString &folder) : m_socket(folder + "/pulse-test-socket")
+    {
+        m_server.setProgram("pulseaudio");
+        m_server.setArguments({"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                               "--disable-shm=no", "-L",
+                               "module-native-protocol-unix auth-anonymous=1 socket=" + m_socket, "-L",
+                               "module-null-sink sink_name=test"});
+        m_server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        m_server.setStandardErrorFile(QProcess::nullDevice());
+        m_server.start();
+    }
+    ~PrivatePulseServer()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    QString address() const { return "unix:" + m_socket; }
+    bool started() { return m_server.waitForStarted(); }
+    bool answers() { return control({"info"}).has_value(); }
+    std::optional<QByteArray> control(const QStringList &arguments)
+    {
+        QProcess pactl;
+        pactl.setProcessChannelMode(QProcess::SeparateChannels);
+        pactl.start("pactl", QStringList{"--server=" + address()} + arguments);
+        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+            return std::nullopt;
+        return pactl.readAllStandardOutput();
+    }
+    int playbackStreams()
+    {
+        const auto list = control({"list", "short", "sink-inputs"});
+        return list ? int(list->count('\n')) : -1;
+    }
+
+private:
+    QString m_socket;
+    QProcess m_server;
+};
+
+} // namespace
+
+class PulseBellTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void withoutAServerSilentAndThePlatformBell_data();
+    void withoutAServerSilentAndThePlatformBell();
+    void oneStreamForEveryRing();
+};
+
+void PulseBellTest::withoutAServerSilentAndThePlatformBell_data()
+{
+    QTest::addColumn<QString>("server"); // under the fresh user's folder; empty: none named
+
+    QTest::newRow("no socket at the address named") << "/no-server-here";
+    QTest::newRow("none named, none in the runtime folder") << QString();
+}
+
+// The first ring waits for the stream; when none can open, that ring is
+// given to the platform's bell once, every later ring says at once that it
+// is the platform's turn, the sound is never loaded, and nothing at all is
+// written on standard error (libpulse must not autospawn a server either).
+void PulseBellTest::withoutAServerSilentAndThePlatformBell()
+{
+    QFETCH(QString, server);
+    FreshUser user;
+    if (!server.isEmpty())
+        qputenv("PULSE_SERVER", ("unix:" + user.path() + server).toUtf8());
+    std::atomic<int> loads = 0;
+    std::atomic<int> platformBells = 0;
+    StderrCapture stderrText;
+    {
+        PulseBell bell({"Test", "io.github.smallgames.Test"},
+                       [&] {
+                           ++loads;
+                           return shortBell();
+                       },
+                       [&] { ++platformBells; });
+        QCOMPARE(bell.state(), PulseBell::State::Idle);
+
+        const PulseBell::State first = bell.ring();
+        QVERIFY(first == PulseBell::State::Connecting || first == PulseBell::State::Unavailable);
+        QTRY_COMPARE(bell.state(), PulseBell::State::Unavailable);
+        QCOMPARE(bell.ring(), PulseBell::State::Unavailable);
+        QCOMPARE(bell.ring(), PulseBell::State::Unavailable);
+        QCOMPARE(platformBells.load(), first == PulseBell::State::Connecting ? 1 : 0);
+    }
+    QCOMPARE(loads.load(), 0);
+    QCOMPARE(stderrText.text(), QByteArray());
+    QVERIFY(!QFile::exists(user.path() + "/pulse/pid"));
+}
+
+// Reel 3 beeps twenty times a second: every ring goes to the one stream
+// opened at the first, the sound is loaded once, and the stream is gone
+// with the bell.
+void PulseBellTest::oneStreamForEveryRing()
+{
+    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
+        QSKIP("needs pulseaudio and pactl (tools/packages/tests-sound.txt)");
+    FreshUser user;
+    PrivatePulseServer server(user.path());
+    QVERIFY(server.started());
+    QTRY_VERIFY(server.answers());
+    qputenv("PULSE_SERVER", server.address().toUtf8());
+    std::atomic<int> loads = 0;
+    StderrCapture stderrText;
+    {
+        PulseBell bell({"Test", "io.github.smallgames.Test"}, [&] {
+            ++loads;
+            return shortBell();
+        }, {});
+        bell.ring();
+        QTRY_COMPARE(bell.state(), PulseBell::State::Ready);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(bell.ring(), PulseBell::State::Ready);
+        QCOMPARE(server.playbackStreams(), 1);
+        const auto streams = server.control({"list", "sink-inputs"});
+        QVERIFY(streams);
+        QVERIFY2(streams->contains("media.role = \"event\""), streams->constData());
+        QVERIFY2(streams->contains("application.name = \"Test\""), streams->constData());
+    }
+    QCOMPARE(loads.load(), 1);
+    QTRY_COMPARE(server.playbackStreams(), 0);
+    QCOMPARE(stderrText.text(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(PulseBellTest)
+#include "tst_pulsebell.moc"
