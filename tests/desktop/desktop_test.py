@@ -82,7 +82,7 @@ def main():
     args = parser.parse_args()
     began = time.monotonic()
     try:
-        run(args.platform, args.case, args.program, args.qt_platform_plugins)
+        run(args.platform, args.case, os.path.abspath(args.program), args.qt_platform_plugins)
     except MissingPackage as missing:
         print(f"desktop test: {missing}", file=sys.stderr)
         return 1

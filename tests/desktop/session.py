@@ -321,21 +321,22 @@ class WaylandSession(Session):
 
     platform = "wayland"
 
-    def __init__(self, name, qt_platform_plugins, debug=False):
+    def __init__(self, name, qt_platform_plugins, screenshots=False):
         super().__init__(name)
         self.weston = need_program("weston", "weston")
         need_file(Path(qt_platform_plugins) / "libqwayland-generic.so", "qt6-wayland")
         self.socket = "wayland-test"
-        self.debug = debug
+        self.screenshots = screenshots
         self.env["QT_QPA_PLATFORM"] = "wayland"
         self.env["WAYLAND_DISPLAY"] = self.socket
 
     def start_display(self):
         argv = [self.weston, "--backend=headless-backend.so", f"--socket={self.socket}",
                 "--no-config", "--idle-time=0"]
-        if self.debug:
-            # Lets any client use weston's screenshooter.
-            argv.append("--debug")
+        if self.screenshots:
+            # --debug lets any client use weston's screenshooter; headless
+            # weston renders nothing unless given a renderer.
+            argv += ["--debug", "--use-pixman", "--width=1024", "--height=768"]
         self.compositor = self.start_service("weston", argv)
         socket = self.runtime / self.socket
         wait_until(lambda: socket.is_socket() or not self.compositor.running(), 10,
