@@ -1,8 +1,9 @@
 #include "conversions.h"
+#include "localerows.h"
+#include "summedclockrows.h"
 
 #include <QtTest>
 
-#include <clocale>
 #include <optional>
 
 using form::doubleToText;
@@ -10,10 +11,6 @@ using form::intToText;
 using form::textToDouble;
 
 Q_DECLARE_METATYPE(std::optional<double>)
-
-// The decimal-comma locale the conversions must ignore; the test set-up
-// generates it where it is missing.
-static const char *const kCommaLocale = "de_DE.UTF-8";
 
 class ConversionsTest : public QObject
 {
@@ -33,23 +30,9 @@ private slots:
     void textToDouble();
 };
 
-void ConversionsTest::initTestCase_data()
-{
-    QTest::addColumn<QByteArray>("locale");
-    QTest::newRow("C locale") << QByteArray("C");
-    QTest::newRow("decimal comma locale") << QByteArray(kCommaLocale);
-}
-
-void ConversionsTest::init()
-{
-    QFETCH_GLOBAL(QByteArray, locale);
-    if (!std::setlocale(LC_ALL, locale.constData()))
-        QFAIL(qPrintable(QStringLiteral("locale %1 is missing: run the test set-up, or "
-                                        "localedef -i de_DE -f UTF-8 de_DE.UTF-8")
-                             .arg(QString::fromLatin1(locale))));
-}
-
-void ConversionsTest::cleanup() { std::setlocale(LC_ALL, "C"); }
+void ConversionsTest::initTestCase_data() { form::testing::addLocaleRows(); }
+void ConversionsTest::init() { form::testing::applyLocaleRow(); }
+void ConversionsTest::cleanup() { form::testing::restoreCLocale(); }
 
 void ConversionsTest::intToText_data()
 {
@@ -92,24 +75,16 @@ void ConversionsTest::doubleToText()
     QCOMPARE(QString::fromStdString(form::doubleToText(value)), text);
 }
 
-void ConversionsTest::summedClockReadsAsTheGameShowsIt_data()
-{
-    QTest::addColumn<int>("ticks");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("1") << 1 << "0.01";
-    QTest::newRow("100") << 100 << "1";
-    QTest::newRow("1000") << 1000 << "9.99999999999983";
-    QTest::newRow("1201") << 1201 << "12.0099999999998";
-}
+void ConversionsTest::summedClockReadsAsTheGameShowsIt_data() { form::testing::addSummedClockRows(); }
 
 void ConversionsTest::summedClockReadsAsTheGameShowsIt()
 {
     QFETCH(int, ticks);
-    QFETCH(QString, text);
+    QFETCH(QString, shown);
     double sum = 0;
     for (int i = 0; i < ticks; ++i)
         sum += 0.01;
-    QCOMPARE(QString::fromStdString(form::doubleToText(sum)), text);
+    QCOMPARE(QString::fromStdString(form::doubleToText(sum)), shown);
 }
 
 void ConversionsTest::textToDouble_data()
@@ -128,6 +103,7 @@ void ConversionsTest::textToDouble_data()
     QTest::newRow("point last") << QByteArray("3.") << std::optional(3.0);
     QTest::newRow("full-width digits") << QByteArray("１２") << std::optional(12.0);
     QTest::newRow("full-width minus") << QByteArray("－５") << std::optional(-5.0);
+    QTest::newRow("minus sign U+2212") << QByteArray("\xe2\x88\x92" "5") << std::optional(-5.0);
     QTest::newRow("full-width point") << QByteArray("３．０") << std::optional(3.0);
     QTest::newRow("ideographic spaces") << QByteArray("　３　") << std::optional(3.0);
     QTest::newRow("empty") << QByteArray("") << none;
@@ -142,11 +118,14 @@ void ConversionsTest::textToDouble_data()
     QTest::newRow("two signs") << QByteArray("+-3") << none;
     QTest::newRow("too large") << QByteArray("1e999") << none;
     QTest::newRow("too small") << QByteArray("1e-999") << none;
+    QTest::newRow("least subnormal") << QByteArray("4.9e-324") << std::optional(0x1p-1074);
     QTest::newRow("infinity") << QByteArray("inf") << none;
     QTest::newRow("nan") << QByteArray("nan") << none;
     QTest::newRow("hexadecimal") << QByteArray("0x10") << none;
     QTest::newRow("kanji numeral") << QByteArray("三") << none;
     QTest::newRow("broken utf-8") << QByteArray("3\xff") << none;
+    QTest::newRow("overlong utf-8 digit") << QByteArray("\xc0\xb3") << none;
+    QTest::newRow("overlong utf-8 full-width digit") << QByteArray("\xf0\x8f\xbc\x93") << none;
 }
 
 void ConversionsTest::textToDouble()

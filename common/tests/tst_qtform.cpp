@@ -1,5 +1,6 @@
 #include "assistive.h"
 #include "controls.h"
+#include "desktopconditions.h"
 #include "fonts.h"
 #include "layout.h"
 #include "messageanswerer.h"
@@ -32,6 +33,8 @@ private slots:
 
     void messageIsModalWithOneOkAndTheTitle();
     void messageTextReachesAssistiveTechnology();
+    void messageBoxShowsItsWholeTitle_data();
+    void messageBoxShowsItsWholeTitle();
 
     void layoutFaceMapsToInstalledFace_data();
     void layoutFaceMapsToInstalledFace();
@@ -164,6 +167,44 @@ void QtFormTest::messageTextReachesAssistiveTechnology()
     };
     form.showMessage("これで全部です。");
     QVERIFY(read);
+}
+
+void QtFormTest::messageBoxShowsItsWholeTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("desktopPoints");
+    QTest::newRow("Scurrix, 9 pt") << "Scurrix" << "GAME OVER" << 9.0;
+    QTest::newRow("Reelora, 11 pt") << "Reelora" << "Game Over!!" << 11.0;
+    QTest::newRow("Tallyo, 13 pt") << "Tallyo" << "これで全部です。" << 13.0;
+}
+
+// A box as narrow as its text has its title cut short by the window manager.
+// Qt's own Wayland title bar centres the title, letters it at 14 px at
+// least, and keeps it clear of a 3 + 5 + 22 + 5 px icon on the left and, on
+// the right, of three 18-px buttons 5 px apart, an 8-px margin and 5 px of
+// air: 77 px a side.
+void QtFormTest::messageBoxShowsItsWholeTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(double, desktopPoints);
+    const form::testing::DesktopFont desktopFont(desktopPoints);
+    QWidget window;
+    window.setWindowTitle(title);
+    window.show();
+    form::QtForm form(&window);
+    form::testing::MessageAnswerer answerer;
+    int width = 0;
+    answerer.onShown = [&](QMessageBox *box) { width = box->width(); };
+    form.showMessage(text.toStdString());
+
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    if (QFontInfo(titleFont).pixelSize() < 14)
+        titleFont.setPixelSize(14);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+    QVERIFY2(width >= titleWidth + 2 * 77, qPrintable(QString("%1 px for a %2-px title").arg(width).arg(titleWidth)));
 }
 
 void QtFormTest::layoutFaceMapsToInstalledFace_data()

@@ -1,9 +1,9 @@
 #include "counterrules.h"
 #include "fakeform.h"
+#include "localerows.h"
 
 #include <QtTest>
 
-#include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -14,9 +14,6 @@ using form::testing::FakeForm;
 using form::testing::FakeLabel;
 using form::testing::FakeTextBox;
 
-// A decimal-comma locale, under which the target must still read "2.5" as
-// two and a half and "2,5" as no number.
-static const char *const kCommaLocale = "de_DE.UTF-8";
 static const std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
 static const int kNever = -1;
 
@@ -63,23 +60,11 @@ struct Counter {
     }
 };
 
-void CounterRulesTest::initTestCase_data()
-{
-    QTest::addColumn<QByteArray>("locale");
-    QTest::newRow("C locale") << QByteArray("C");
-    QTest::newRow("decimal comma locale") << QByteArray(kCommaLocale);
-}
-
-void CounterRulesTest::init()
-{
-    QFETCH_GLOBAL(QByteArray, locale);
-    if (!std::setlocale(LC_ALL, locale.constData()))
-        QFAIL(qPrintable(QStringLiteral("locale %1 is missing: run the test set-up, or "
-                                        "localedef -i de_DE -f UTF-8 de_DE.UTF-8")
-                             .arg(QString::fromLatin1(locale))));
-}
-
-void CounterRulesTest::cleanup() { std::setlocale(LC_ALL, "C"); }
+// Under a decimal-comma locale the target must still read "2.5" as two and a
+// half and "2,5" as no number.
+void CounterRulesTest::initTestCase_data() { form::testing::addLocaleRows(); }
+void CounterRulesTest::init() { form::testing::applyLocaleRow(); }
+void CounterRulesTest::cleanup() { form::testing::restoreCLocale(); }
 
 void CounterRulesTest::finishesOnTheClickTheTargetNames_data()
 {

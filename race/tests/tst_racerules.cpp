@@ -1,5 +1,6 @@
 #include "fakeform.h"
 #include "racerules.h"
+#include "summedclockrows.h"
 
 #include <QtTest>
 
@@ -240,15 +241,7 @@ void RaceRulesTest::clockKeepsItsDesignTextUntilTheFirstTick()
     QCOMPARE(race.label1.text, std::string("0.01"));
 }
 
-void RaceRulesTest::clockShowsTheSummedTicks_data()
-{
-    QTest::addColumn<int>("ticks");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("1") << 1 << "0.01";
-    QTest::newRow("10") << 10 << "0.1";
-    QTest::newRow("1000") << 1000 << "9.99999999999983";
-    QTest::newRow("1201") << 1201 << "12.0099999999998";
-}
+void RaceRulesTest::clockShowsTheSummedTicks_data() { form::testing::addSummedClockRows(); }
 
 void RaceRulesTest::clockShowsTheSummedTicks()
 {
@@ -362,12 +355,10 @@ void RaceRulesTest::verdict_data()
 {
     QTest::addColumn<std::optional<double>>("raceTime");
     QTest::addColumn<QStringList>("messages");
+    // The limits themselves, which no sum of clock ticks reaches; the times
+    // around them are in the whole-race rows of gradeFollowsTheSummedClock.
     const QString lead = QString::fromStdString(kVerdictLead);
-    QTest::newRow("empty counts as 0") << std::optional<double>() << QStringList{lead, QString::fromStdString(kFirstGrade)};
-    QTest::newRow("just under 12") << std::optional(11.99) << QStringList{lead, QString::fromStdString(kFirstGrade)};
-    QTest::newRow("exactly 12") << std::optional(12.0) << QStringList{lead};
-    QTest::newRow("just over 12") << std::optional(12.01) << QStringList{lead, QString::fromStdString(kSecondGrade)};
-    QTest::newRow("just under 20") << std::optional(19.99) << QStringList{lead, QString::fromStdString(kSecondGrade)};
+    QTest::newRow("exactly 12: no grade") << std::optional(12.0) << QStringList{lead};
     QTest::newRow("exactly 20") << std::optional(20.0) << QStringList{lead, QString::fromStdString(kThirdGrade)};
 }
 
