@@ -7,8 +7,6 @@
 #   3. each program there is started from its menu entry's Exec line, on a
 #      private Xvfb, and must map a window of the class its entry names.
 # The Debian mirror is the one this machine's apt sources name.
-# BUILDER_EXTRA_PACKAGES, if set, are installed in the first root beside git:
-# for build needs that the package lists do not name yet.
 set -euo pipefail
 [[ $(id -u) -eq 0 ]] || { echo "fresh-root-check: run as root" >&2; exit 2; }
 work=$(realpath -m "${1:?usage: fresh-root-check.sh WORKDIR}")
@@ -50,7 +48,7 @@ builder=$work/builder
 user=$work/user
 
 fresh_root "$builder"
-chroot "$builder" apt-get install -y --no-install-recommends git ca-certificates ${BUILDER_EXTRA_PACKAGES:-} >/dev/null
+chroot "$builder" apt-get install -y --no-install-recommends git ca-certificates >/dev/null
 git clone --quiet "$repo" "$builder/root/smallgames"
 echo "== tools/package.sh in the fresh root"
 chroot "$builder" /bin/bash -c 'cd /root/smallgames && tools/package.sh' >"$work/package.log" 2>&1 \
