@@ -143,10 +143,18 @@ class Session:
             "XDG_RUNTIME_DIR": str(self.runtime),
             "XDG_SESSION_TYPE": self.platform,
         }
-        # The sanitizer build's settings reach the programs.
+        # The sanitizer build's settings reach the programs, with the reports
+        # of the libraries below them that a desktop brings suppressed. Other
+        # builds ignore them.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
+        self.env["ASAN_OPTIONS"] = ":".join(filter(None, [
+            self.env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0",
+            f"suppressions={HERE / 'asan-suppressions.txt'}"]))
+        self.env["LSAN_OPTIONS"] = ":".join(filter(None, [
+            self.env.get("LSAN_OPTIONS"), "print_suppressions=0",
+            f"suppressions={HERE / 'lsan-suppressions.txt'}"]))
         self.accessibility_bus = None
         self.keep = bool(os.environ.get("DESKTOP_TEST_KEEP"))
 
