@@ -69,10 +69,12 @@ chroot "$user" /bin/bash -c "cd /root && apt-get install -y ./$(basename "$deb")
 grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$work/install.log"
 
 echo "== each program from its menu entry, on a private Xvfb"
-display=:$(( 90 + RANDOM % 100 ))
-Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display and names it once it accepts clients.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { cat "$work/xvfb.log"; echo "fresh-root-check: Xvfb did not start" >&2; exit 1; }
+display=:$(<"$work/display")
 mkdir -p "$user/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$user/tmp/.X11-unix" && mounted+=("$user/tmp/.X11-unix")
 failed=0
