@@ -148,6 +148,38 @@ void buildWindow(QWidget &form1, const WindowRow &row)
     }
 }
 
+// The controls that hide all that lies beneath them: the buttons with a face.
+QWidget *opaqueControl(const Row &row)
+{
+    if (const auto *button = std::get_if<ButtonRow>(&row); button && button->face.isValid())
+        return button->control;
+    if (const auto *panel = std::get_if<PanelRow>(&row))
+        return panel->control;
+    return nullptr;
+}
+
+// A transparent label draws only where no opaque control lies over it, so a
+// new caption repaints nothing beneath those: a reel's digit changes twenty
+// times a second, and the panel and STOP buttons cover its label's foot.
+void clipToWhatShows(std::span<const Row> rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto *label = std::get_if<LabelRow>(&rows[i]);
+        if (!label || label->backdrop != Transparent)
+            continue;
+        const QRect own = label->control->geometry();
+        const QRegion whole(QRect(QPoint(0, 0), own.size()));
+        QRegion shows = whole;
+        for (std::size_t above = i + 1; above < rows.size(); ++above) {
+            QWidget *cover = opaqueControl(rows[above]);
+            if (cover && cover->parentWidget() == label->control->parentWidget())
+                shows -= cover->geometry().translated(-own.topLeft());
+        }
+        if (shows != whole)
+            label->control->setMask(shows);
+    }
+}
+
 } // namespace
 
 void buildLayout(QWidget &form1, const WindowRow &window, std::span<const Row> rows)
@@ -156,6 +188,7 @@ void buildLayout(QWidget &form1, const WindowRow &window, std::span<const Row> r
     const Builder builder{form1};
     for (const Row &row : rows)
         std::visit(builder, row);
+    clipToWhatShows(rows);
 }
 
 void setFocusOrder(std::initializer_list<QWidget *> chain)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 namespace form {
@@ -19,6 +20,7 @@ protected:
 private:
     QColor m_outline;
     QColor m_fill;
+    QPixmap m_rendered;
 };
 
 } // namespace form
