@@ -196,6 +196,8 @@ class Session:
             self.start_sound_server()
             self.start_desktop()
         except BaseException:
+            self.keep = True
+            print(f"session: could not start\n{self.service_logs()}", file=sys.stderr)
             self.__exit__(None, None, None)
             raise
         return self
@@ -266,8 +268,12 @@ class X11Session(Session):
         read_end, write_end = os.pipe()
         try:
             # -displayfd picks a free display and writes its number back once
-            # the server accepts clients.
-            self.start_service("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+            # the server accepts clients. -noreset: by default the server
+            # resets whenever its last client leaves, and refuses connections
+            # meanwhile, which the short-lived clients before openbox (the
+            # accessibility bus setting its root window property) bring about.
+            self.start_service("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-noreset",
+                                        "-nolisten", "tcp",
                                         "-screen", "0", f"{self.width}x{self.height}x24"],
                                pass_fds=(write_end,))
             os.close(write_end)
