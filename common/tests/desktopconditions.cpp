@@ -85,8 +85,8 @@ bool captionFits(QWidget *control)
         frame = 4; // a two-pixel edge and a pixel of air on each side
     } else if (auto *label = qobject_cast<QLabel *>(control)) {
         caption = label->text();
-    } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        caption = QStringLiteral("0123");
+    } else if (qobject_cast<QLineEdit *>(control)) {
+        caption = QStringLiteral("0123"); // a target of four digits
         frame = 3;
     }
     const QFontMetrics metrics(control->font());
