@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Runs one real program in a private desktop session and plays one case:
 
-    desktop_test.py x11|wayland CASE PROGRAM [--qt-platform-plugins DIR]
+    desktop_test.py x11|wayland CASE PROGRAM DESKTOP_ENTRY [--qt-platform-plugins DIR]
 
-The case's program must end with status 0 and print nothing on stderr.
+The program's window must name its desktop entry, and the program must end
+the case with status 0 and nothing printed on stderr.
 Set DESKTOP_TEST_KEEP=1 to keep the session's folder (logs, stderr)."""
 
 import argparse
@@ -30,7 +31,30 @@ CASES = {
 }
 
 
-def run(platform, case, program_path, qt_platform_plugins):
+def check_identity(session, program, desktop_entry):
+    """The window names the desktop entry it belongs to, so that a shell
+    matches it to its menu entry and icon: by app id on Wayland, by WM_CLASS
+    (the entry's StartupWMClass) on X11."""
+    from endings import main_x_window
+    from program import toplevel_app_ids
+    from session import wait_until
+    entry = Path(desktop_entry)
+    if session.platform == "wayland":
+        ids = toplevel_app_ids(program.wayland_debug(), program.title)
+        if ids != [entry.stem]:
+            raise AssertionError(f"{program.title}'s window has the app ids {ids}, not {entry.stem}")
+        return
+    wm_class = next((line.split("=", 1)[1].strip() for line in entry.read_text().splitlines()
+                     if line.startswith("StartupWMClass=")), None)
+    window = wait_until(lambda: main_x_window(session, program), 10, f"{program.title}'s X window")
+    classes = session.x("xprop", "-id", window, "WM_CLASS").split("=")[-1]
+    names = [n.strip().strip('"') for n in classes.split(",")]
+    if len(names) != 2 or names[1] != wm_class:
+        raise AssertionError(f"{program.title}'s WM_CLASS is {names}, and {entry.name} "
+                             f"names StartupWMClass={wm_class}")
+
+
+def run(platform, case, program_path, qt_platform_plugins, desktop_entry):
     title, play_name, platforms, needs_session = CASES[case]
     if platform not in platforms:
         raise SystemExit(f"{case} does not run on {platform}")
@@ -54,6 +78,7 @@ def run(platform, case, program_path, qt_platform_plugins):
                 if not toplevel_mapped(program.wayland_debug(), title):
                     raise AssertionError(f"{title} ended before its window was mapped")
             app = Application(program.pid, title)
+            check_identity(session, program, desktop_entry)
             play = getattr(endings, play_name)
             play(program, app, session) if needs_session else play(program, app)
             program.check_clean_exit()
@@ -77,12 +102,14 @@ def main():
     parser.add_argument("platform", choices=["x11", "wayland"])
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("program")
+    parser.add_argument("desktop_entry", help="the program's .desktop file")
     parser.add_argument("--qt-platform-plugins",
                         default="/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms")
     args = parser.parse_args()
     began = time.monotonic()
     try:
-        run(args.platform, args.case, os.path.abspath(args.program), args.qt_platform_plugins)
+        run(args.platform, args.case, os.path.abspath(args.program), args.qt_platform_plugins,
+            args.desktop_entry)
     except MissingPackage as missing:
         print(f"desktop test: {missing}", file=sys.stderr)
         return 1

@@ -88,3 +88,16 @@ def toplevel_mapped(debug_lines, title):
             if m[1] in attached and any(surface_of[s] == m[1] for s in titled):
                 return True
     return False
+
+
+def toplevel_app_ids(debug_lines, title):
+    """The app ids the window titled `title` was given: what a Wayland shell
+    matches to a desktop entry."""
+    titled, app_ids = set(), {}
+    for line in debug_lines:
+        if m := re.search(r"-> xdg_toplevel@(\d+)\.set_title\((.*)\)$", line):
+            if m[2] == '"' + title + '"':
+                titled.add(m[1])
+        elif m := re.search(r'-> xdg_toplevel@(\d+)\.set_app_id\("(.*)"\)$', line):
+            app_ids.setdefault(m[1], []).append(m[2])
+    return sorted({a for t in titled for a in app_ids.get(t, [])})
