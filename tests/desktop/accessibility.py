@@ -3,9 +3,10 @@ AT-SPI. Import this once the session's D-Bus address is in os.environ:
 libatspi finds its bus when it is loaded.
 
 A press waits for its click to be delivered (the button no longer reads
-"pressed") and not for any fixed time: Qt's accessible press today is an
-animated click whose button stays down for about 100 ms, and a press that
-queues one click at once passes through the same wait immediately."""
+"pressed"), not for a fixed time: Qt's own accessible press is an animated
+click whose button stays down for about 100 ms, the programs' press queues
+one click at once, and the next request is answered only after that click,
+so both pass the same wait."""
 
 try:
     import gi
@@ -155,7 +156,7 @@ class Application:
 
 def read_message(box, title):
     """The text of a box in the programs' one form: the program's name as its
-    title, one OK button, no icon, and one line of text."""
+    title, one OK button, no icon, and one text."""
     if name(box) != title:
         raise AssertionError(f"a message box is titled {name(box)!r}, not {title!r}")
     buttons = [name(b) for b in find_all(box, wanted_role="push button")]

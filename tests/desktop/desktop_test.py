@@ -15,7 +15,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from session import MissingPackage, WaylandSession, X11Session  # noqa: E402
+from program import Program, toplevel_app_ids, toplevel_mapped  # noqa: E402
+from session import MissingPackage, WaylandSession, X11Session, wait_until  # noqa: E402
 
 # case: (window title, play's name in endings, platforms, the play needs the session)
 CASES = {
@@ -36,8 +37,6 @@ def check_identity(session, program, desktop_entry):
     matches it to its menu entry and icon: by app id on Wayland, by WM_CLASS
     (the entry's StartupWMClass) on X11."""
     from endings import main_x_window
-    from program import toplevel_app_ids
-    from session import wait_until
     entry = Path(desktop_entry)
     if session.platform == "wayland":
         ids = toplevel_app_ids(program.wayland_debug(), program.title)
@@ -67,8 +66,6 @@ def run(platform, case, program_path, qt_platform_plugins, desktop_entry):
         os.environ.update(session.env)
         import endings
         from accessibility import Application
-        from program import Program, toplevel_mapped
-        from session import wait_until
 
         program = Program(session, program_path, title, wayland_debug=wayland)
         try:
