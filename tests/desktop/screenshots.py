@@ -77,7 +77,7 @@ def tallyo(app, program, camera, endings):
 
 
 def main():
-    platform, build, outdir = sys.argv[1], Path(sys.argv[2]), Path(sys.argv[3])
+    platform, build, outdir = sys.argv[1], Path(sys.argv[2]).resolve(), Path(sys.argv[3])
     outdir.mkdir(parents=True, exist_ok=True)
     if platform == "x11":
         need_program("import", "imagemagick")
