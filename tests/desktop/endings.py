@@ -92,7 +92,7 @@ def scurrix_loss(program, app):
     reach, cockroach = left(race.can) + CATCH_DISTANCE, left(race.cockroach)
     texts = [app.answer_message(program=program) for _ in range(2)]
     expect(texts == ["死ぬぅ～～", "GAME OVER"], f"the loss's messages were {texts}")
-    expect(reach >= cockroach, f"the can caught at {reach - cockroach} px short of the cockroach")
+    expect(reach >= cockroach, f"the can caught {cockroach - reach} px short of the cockroach")
 
 
 def scurrix_close(program, app, session):
