@@ -42,6 +42,9 @@ void showMessageBox(QWidget *window, const QString &text)
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(messageBoxMinimumWidth(box.windowTitle()), 0, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+    // A box of fixed size offers no maximize; only Qt's own Wayland title bar
+    // shows one whatever the flags, and there it is taken back.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     keepFixedSize(box);
     box.exec();
 }
