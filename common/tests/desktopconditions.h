@@ -33,6 +33,9 @@ private:
     QPalette m_previous;
 };
 
+// The desktop font sizes a layout must survive: GNOME's default and a larger one.
+void addDesktopFontRows();
+
 // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
 double contrast(const QColor &a, const QColor &b);
 

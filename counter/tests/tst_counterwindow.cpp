@@ -5,6 +5,7 @@
 #include "counterwindow.h"
 #include "fonts.h"
 #include "messageanswerer.h"
+#include "shownwindow.h"
 #include "qtform.h"
 #include "userinput.h"
 #include "widgetcolumn.h"
@@ -47,16 +48,7 @@ private:
     static QLineEdit *text1(const counter::CounterWindow &window) { return window.controls().text1; }
     static QString label1(const counter::CounterWindow &window) { return window.controls().label1->text(); }
 
-    // One window, open for the whole run, for the tests that only read it.
-    counter::CounterWindow &shownWindow()
-    {
-        if (!m_shownWindow) {
-            m_shownWindow = std::make_unique<counter::CounterWindow>();
-            m_shownWindow->show();
-        }
-        return *m_shownWindow;
-    }
-    std::unique_ptr<counter::CounterWindow> m_shownWindow;
+    form::testing::ShownWindow<counter::CounterWindow> shownWindow;
 };
 
 void CounterWindowTest::initTestCase()
@@ -81,12 +73,7 @@ void CounterWindowTest::tabFollowsTheLayoutOrder()
 
 // A platform theme sets the desktop's font before the window is built; the
 // controls without a font of their own keep the layout's.
-void CounterWindowTest::captionsFitWhateverTheDesktopFont_data()
-{
-    QTest::addColumn<double>("desktopPoints");
-    QTest::newRow("11 pt, GNOME's default") << 11.0;
-    QTest::newRow("13 pt") << 13.0;
-}
+void CounterWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void CounterWindowTest::captionsFitWhateverTheDesktopFont()
 {

@@ -4,6 +4,7 @@
 #include "desktopconditions.h"
 #include "fonts.h"
 #include "messageanswerer.h"
+#include "shownwindow.h"
 #include "qtform.h"
 #include "racewindow.h"
 #include "userinput.h"
@@ -49,16 +50,7 @@ private slots:
     void messageHeldOpenLetsNoTickThrough();
 
 private:
-    // One window, open for the whole run, for the tests that only read it.
-    race::RaceWindow &shownWindow()
-    {
-        if (!m_shownWindow) {
-            m_shownWindow = std::make_unique<race::RaceWindow>();
-            m_shownWindow->show();
-        }
-        return *m_shownWindow;
-    }
-    std::unique_ptr<race::RaceWindow> m_shownWindow;
+    form::testing::ShownWindow<race::RaceWindow> shownWindow;
 };
 
 void RaceWindowTest::initTestCase()
@@ -148,12 +140,7 @@ void RaceWindowTest::tabFollowsTheLayoutOrder()
 
 // A platform theme sets the desktop's font before the window is built; the
 // controls without a font of their own keep the layout's.
-void RaceWindowTest::captionsFitWhateverTheDesktopFont_data()
-{
-    QTest::addColumn<double>("desktopPoints");
-    QTest::newRow("11 pt, GNOME's default") << 11.0;
-    QTest::newRow("13 pt") << 13.0;
-}
+void RaceWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void RaceWindowTest::captionsFitWhateverTheDesktopFont()
 {

@@ -4,6 +4,7 @@
 #include "desktopconditions.h"
 #include "fonts.h"
 #include "messageanswerer.h"
+#include "shownwindow.h"
 #include "qtform.h"
 #include "slotwindow.h"
 #include "userinput.h"
@@ -76,16 +77,7 @@ private slots:
     void closeBoxWhileSpinningEndsWithoutMessages();
 
 private:
-    // One window, open for the whole run, for the tests that only read it.
-    slot::SlotWindow &shownWindow()
-    {
-        if (!m_shownWindow) {
-            m_shownWindow = std::make_unique<slot::SlotWindow>();
-            m_shownWindow->show();
-        }
-        return *m_shownWindow;
-    }
-    std::unique_ptr<slot::SlotWindow> m_shownWindow;
+    form::testing::ShownWindow<slot::SlotWindow> shownWindow;
 };
 
 void SlotWindowTest::initTestCase()
@@ -123,12 +115,7 @@ void SlotWindowTest::timersAsLaidOut()
 
 // A platform theme sets the desktop's font before the window is built; the
 // controls without a font of their own keep the layout's.
-void SlotWindowTest::captionsFitWhateverTheDesktopFont_data()
-{
-    QTest::addColumn<double>("desktopPoints");
-    QTest::newRow("11 pt, GNOME's default") << 11.0;
-    QTest::newRow("13 pt") << 13.0;
-}
+void SlotWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void SlotWindowTest::captionsFitWhateverTheDesktopFont()
 {
