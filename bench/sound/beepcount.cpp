@@ -6,6 +6,8 @@
 //       prints: BEEPS <count> <per second> <share within ±10 ms of INTERVAL_MS>
 //               <longest gap in ms> <seconds from the first beep to the last>
 //       --times adds a line with each beep's time in seconds.
+//   bench_beepcount BELL RECORDING --ending
+//       prints: ENDING <match of the recording's last sounding 20 ms with the bell's>
 
 #include "beepcounter.h"
 #include "decodedsound.h"
@@ -42,7 +44,7 @@ std::vector<float> mono(const std::int16_t *samples, std::size_t frames, int cha
 int main(int argc, char *argv[])
 {
     if (argc < 4)
-        fail("usage: bench_beepcount BELL RECORDING INTERVAL_MS [--times]");
+        fail("usage: bench_beepcount BELL RECORDING INTERVAL_MS [--times] | --ending");
     const auto bell = form::sound::decodeSoundFile(argv[1]);
     if (!bell)
         fail("cannot decode the bell");
@@ -53,8 +55,14 @@ int main(int argc, char *argv[])
     std::vector<std::int16_t> samples(raw.size() / sizeof(std::int16_t));
     std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(std::int16_t));
 
-    const bench::BeepCounter counter(mono(bell->samples.data(), bell->frames(), bell->channels), bell->rate);
-    const auto beeps = counter.find(mono(samples.data(), samples.size() / 2, 2));
+    const auto bellSound = mono(bell->samples.data(), bell->frames(), bell->channels);
+    const auto recording = mono(samples.data(), samples.size() / 2, 2);
+    if (std::strcmp(argv[3], "--ending") == 0) {
+        std::printf("ENDING %.3f\n", bench::endingMatch(bellSound, recording, bell->rate));
+        return 0;
+    }
+    const bench::BeepCounter counter(bellSound, bell->rate);
+    const auto beeps = counter.find(recording);
     const bench::Rhythm rhythm = bench::rhythmOf(beeps, bell->rate, std::atof(argv[3]), 10);
     const double span = beeps.size() > 1 ? double(beeps.back() - beeps.front()) / bell->rate : 0;
     std::printf("BEEPS %zu %.2f %.3f %.1f %.3f\n", rhythm.beeps, rhythm.perSecond, rhythm.withinTolerance,

@@ -65,6 +65,32 @@ std::vector<std::size_t> BeepCounter::find(const std::vector<float> &recording) 
     return beeps;
 }
 
+double endingMatch(const std::vector<float> &bell, const std::vector<float> &recording, int rate)
+{
+    // Past the last sample above this is the silence after the sound.
+    constexpr float kAudible = 0.0005f;
+    const std::size_t length = std::size_t(0.020 * rate);
+    auto end = [&](const std::vector<float> &sound) {
+        std::size_t last = sound.size();
+        while (last > 0 && std::abs(sound[last - 1]) <= kAudible)
+            --last;
+        return last;
+    };
+    const std::size_t bellEnd = end(bell);
+    const std::size_t recordingEnd = end(recording);
+    if (bellEnd < length || recordingEnd < length)
+        return 0;
+    double dot = 0, bellEnergy = 0, recordingEnergy = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double b = bell[bellEnd - length + i];
+        const double r = recording[recordingEnd - length + i];
+        dot += b * r;
+        bellEnergy += b * b;
+        recordingEnergy += r * r;
+    }
+    return bellEnergy > 0 && recordingEnergy > 0 ? dot / std::sqrt(bellEnergy * recordingEnergy) : 0;
+}
+
 Rhythm rhythmOf(const std::vector<std::size_t> &beeps, int rate, double intervalMs, double toleranceMs)
 {
     Rhythm rhythm;

@@ -25,6 +25,11 @@ private:
     int m_rate;
 };
 
+// How closely the recording's last sounding milliseconds match the bell's
+// own (normalized correlation, 1 for the same): a bell cut off before its
+// end matches poorly.
+double endingMatch(const std::vector<float> &bell, const std::vector<float> &recording, int rate);
+
 // The rhythm of the beeps found, against the interval they were rung at.
 struct Rhythm {
     std::size_t beeps = 0;

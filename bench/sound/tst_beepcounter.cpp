@@ -62,6 +62,8 @@ private slots:
     void initTestCase();
     void countsEveryRestart_data();
     void countsEveryRestart();
+    void tellsABellCutOffFromOneHeardToItsEnd_data();
+    void tellsABellCutOffFromOneHeardToItsEnd();
 
 private:
     std::vector<float> m_bell;
@@ -126,6 +128,32 @@ void BeepCounterTest::countsEveryRestart()
     if (beeps > 1)
         QCOMPARE(std::round(rhythm.perSecond * 100) / 100,
                  std::round((beeps - 1) / (double(rings.back() - rings.front()) / m_rate) * 100) / 100);
+}
+
+void BeepCounterTest::tellsABellCutOffFromOneHeardToItsEnd_data()
+{
+    QTest::addColumn<double>("heardShare"); // of the bell, before it is cut off
+    QTest::addColumn<double>("lostAtStartMs");
+    QTest::addColumn<bool>("toItsEnd");
+
+    QTest::newRow("heard whole") << 1.0 << 0.0 << true;
+    QTest::newRow("its first milliseconds lost") << 1.0 << 7.0 << true;
+    QTest::newRow("cut at three quarters") << 0.75 << 0.0 << false;
+    QTest::newRow("cut at half") << 0.5 << 0.0 << false;
+}
+
+void BeepCounterTest::tellsABellCutOffFromOneHeardToItsEnd()
+{
+    QFETCH(double, heardShare);
+    QFETCH(double, lostAtStartMs);
+    QFETCH(bool, toItsEnd);
+    const std::size_t from = std::size_t(lostAtStartMs * m_rate / 1000);
+    const std::size_t to = std::size_t(heardShare * double(m_bell.size()));
+    std::vector<float> recorded(std::size_t(m_rate / 2), 0.0f);
+    recorded.insert(recorded.end(), m_bell.begin() + std::ptrdiff_t(from), m_bell.begin() + std::ptrdiff_t(to));
+    recorded.resize(recorded.size() + std::size_t(m_rate / 2), 0.0f);
+
+    QCOMPARE(bench::endingMatch(m_bell, recorded, m_rate) >= 0.9, toItsEnd);
 }
 
 QTEST_GUILESS_MAIN(BeepCounterTest)
