@@ -10,8 +10,10 @@ namespace form::sound {
 
 namespace {
 
-// Short enough that a restart is heard at once, long enough that the server
-// is not woken for every few milliseconds of sound.
+// A restart overwrites the stream from where the server reads, so what is
+// already on its way to the sink still plays first. At 100 ms PulseAudio
+// renders in steps so coarse that reel 3's 49 ms beeps come 45 and 60 ms
+// apart; below 30 ms the server and this thread wake more for no gain.
 constexpr pa_usec_t kTargetLatency = 30 * PA_USEC_PER_MSEC;
 // What the server may still hold beyond the rest of the sound when the
 // program ends: its own buffering of the stream.
@@ -146,6 +148,8 @@ void PulseBell::openStream()
     buffer.maxlength = std::uint32_t(-1);
     buffer.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatency, &spec));
     buffer.prebuf = std::uint32_t(-1);
+    // The server's own choice: a larger one halves this thread's wake-ups
+    // but makes PulseAudio itself spend three times the CPU.
     buffer.minreq = std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
     if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
