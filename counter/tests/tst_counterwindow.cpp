@@ -99,8 +99,7 @@ void CounterWindowTest::followsADarkPalette()
     const QColor ground = QApplication::palette().color(QPalette::Window);
     QCOMPARE(form::testing::colourAt(picture, {200, 30}), ground);
     const counter::CounterWindow::Controls &c = window.controls();
-    for (QLabel *label : {static_cast<QLabel *>(c.label2), static_cast<QLabel *>(c.label1),
-                          static_cast<QLabel *>(c.label4)}) {
+    for (QLabel *label : QList<QLabel *>{c.label2, c.label1, c.label4}) {
         QCOMPARE(form::testing::colourAt(picture, label->geometry().bottomRight()), ground);
         QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5, qPrintable(label->text()));
     }

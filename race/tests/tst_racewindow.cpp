@@ -165,7 +165,7 @@ void RaceWindowTest::labelsKeepTheirInkUnderADarkPalette()
     window.controls().label1->setCaption("12.0099999999998");
     const QImage running = form::testing::grabWindow(window);
     for (const QImage &grab : {picture, running})
-        for (QLabel *label : {static_cast<QLabel *>(window.controls().label1), static_cast<QLabel *>(window.controls().label2)})
+        for (QLabel *label : QList<QLabel *>{window.controls().label1, window.controls().label2})
             QVERIFY2(form::testing::textContrast(grab, label->geometry()) >= 4.5, qPrintable(label->text()));
 }
 

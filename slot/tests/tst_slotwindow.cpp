@@ -140,8 +140,7 @@ void SlotWindowTest::labelsKeepTheirInkUnderADarkPalette()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage picture = form::testing::grabWindow(window);
     const slot::SlotWindow::Controls &c = window.controls();
-    for (QLabel *label : {static_cast<QLabel *>(c.label5), static_cast<QLabel *>(c.label4),
-                          static_cast<QLabel *>(c.label6)})
+    for (QLabel *label : QList<QLabel *>{c.label5, c.label4, c.label6})
         QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5, qPrintable(label->text()));
 }
 
@@ -150,8 +149,7 @@ void SlotWindowTest::panelIsNoControlForAScreenReader()
     const slot::SlotWindow::Controls &c = shownWindow().controls();
     const QList<QWidget *> read = form::testing::accessibleChildren(&shownWindow());
     QVERIFY(!read.contains(c.command5));
-    for (QWidget *control : {static_cast<QWidget *>(c.command1), static_cast<QWidget *>(c.command2),
-                             static_cast<QWidget *>(c.label1), static_cast<QWidget *>(c.label4)})
+    for (QWidget *control : QList<QWidget *>{c.command1, c.command2, c.label1, c.label4})
         QVERIFY(read.contains(control));
 }
 
