@@ -62,6 +62,13 @@ void QtImage::setLeft(float x)
     move(int(std::lround(onScreen)), y());
 }
 
+void setColour(QWidget *control, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(role, colour);
+    control->setPalette(palette);
+}
+
 PictureBox::PictureBox(const QString &picture, const QString &pictureName,
                        const QColor &background, QWidget *parent)
     : QFrame(parent)
@@ -69,14 +76,10 @@ PictureBox::PictureBox(const QString &picture, const QString &pictureName,
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     // The frame is drawn in the layout's black whatever the desktop's palette.
-    QPalette framePalette = palette();
-    framePalette.setColor(QPalette::WindowText, Qt::black);
-    setPalette(framePalette);
+    setColour(this, QPalette::WindowText, Qt::black);
 
     m_inner = new QWidget(this);
-    QPalette innerPalette = m_inner->palette();
-    innerPalette.setColor(QPalette::Window, background);
-    m_inner->setPalette(innerPalette);
+    setColour(m_inner, QPalette::Window, background);
     m_inner->setAutoFillBackground(true);
     auto *shown = new SvgPicture(picture, pictureName, m_inner);
     shown->setGeometry(QRect(QPoint(0, 0), shown->sizeHint()));

@@ -66,6 +66,9 @@ public:
     std::string currentText() const override { return text().toStdString(); }
 };
 
+// Gives one colour of a control's palette, whatever the desktop's palette.
+void setColour(QWidget *control, QPalette::ColorRole role, const QColor &colour);
+
 // A picture box: a plain one-pixel frame around an inner area that shows its
 // picture from the top-left corner and clips the images it holds.
 class PictureBox : public QFrame

@@ -19,13 +19,6 @@ QFont fontOf(const Font &font)
                        : defaultLayoutFont();
 }
 
-void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
 // A command button that shows its face colour, enabled or not, with the
 // raised edges of a classic button and black lettering on any desktop.
 QString faceStyle(const QColor &face)
