@@ -17,6 +17,7 @@ namespace form {
 
 class QtTimer : public QTimer, public Timer
 {
+    Q_OBJECT
 public:
     QtTimer(QObject *owner, int milliseconds, bool on);
     void setOn(bool on) override;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+
+// Looking at a window as drawn, on an ordinary or a high-density screen:
+// places are layout pixels, the picture is in device pixels.
+namespace form::testing {
+
+// The window as drawn, at the screen's device pixel ratio.
+QImage grabWindow(QWidget &window);
+
+// The colour at a layout place: the middle of the device pixels covering it.
+QColor colourAt(const QImage &grab, const QPoint &place);
+
+// Whether a region holds detail finer than one layout pixel, as a picture or
+// text drawn at the screen's resolution does and a scaled-up bitmap does not.
+// Always true at a ratio of 1.
+bool drawnAtDeviceResolution(const QImage &grab, const QRect &region);
+
+} // namespace form::testing
