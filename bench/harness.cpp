@@ -8,13 +8,13 @@
 //   bench_harness input counter
 //   bench_harness input race
 
-#include "application.h"
-#include "controls.h"
 #include "counterwindow.h"
-#include "messageanswerer.h"
-#include "qtform.h"
+#include "qt/application.h"
+#include "qt/controls.h"
+#include "qt/qtform.h"
 #include "racewindow.h"
 #include "slotwindow.h"
+#include "testing/messageanswerer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

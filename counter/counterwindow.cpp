@@ -1,7 +1,7 @@
 #include "counterwindow.h"
 
-#include "layout.h"
-#include "qtform.h"
+#include "qt/layout.h"
+#include "qt/qtform.h"
 
 namespace counter {
 
@@ -18,6 +18,7 @@ CounterWindow::CounterWindow(QWidget *parent)
     Controls &c = m_controls;
     // The window and its labels take the desktop's colours.
     const WindowRow form1{"Tallyo", {214, 157}, Resizable, WhereTheSystemPlaces, FollowPalette, ":/counter.svg"};
+    // clang-format off
     const Row layout[] = {
         //          control     place      size       caption   background text           font
         LabelRow  {c.label2,    {8, 8},    {49, 17},  "目標数", Opaque,    FollowPalette, {}},
@@ -29,6 +30,7 @@ CounterWindow::CounterWindow(QWidget *parent)
         //          control     place      size       caption       face           font         first state
         ButtonRow {c.command1,  {24, 96},  {129, 49}, "カウント+1", FollowPalette, kButtonFont, Disabled},
     };
+    // clang-format on
     buildLayout(*this, form1, layout);
     c.label2->setBuddy(c.text1); // names the box for a screen reader
     // As the button starts disabled, the box has the focus at start.

@@ -1,7 +1,7 @@
 #include "racewindow.h"
 
-#include "layout.h"
-#include "qtform.h"
+#include "qt/layout.h"
+#include "qt/qtform.h"
 
 namespace race {
 
@@ -21,6 +21,7 @@ RaceWindow::RaceWindow(QWidget *parent)
     using namespace form;
     Controls &c = m_controls;
     const WindowRow form1{"Scurrix", {379, 298}, Resizable, WhereTheSystemPlaces, kYellow, ":/cockroach.svg"};
+    // clang-format off
     const Row layout[] = {
         //          control     in           place       size        picture / caption
         PictureRow{c.picture1,              {8, 8},     {360, 200}, ":/room.svg", kTrackBackground, "コース", "部屋"},
@@ -39,6 +40,7 @@ RaceWindow::RaceWindow(QWidget *parent)
         TimerRow  {c.timer2,    50,       On},
         TimerRow  {c.timer3,    10,       Off},
     };
+    // clang-format on
     buildLayout(*this, form1, layout);
     setFocusOrder({c.picture1, c.command1, c.command2, c.command3, c.command4});
 

@@ -1,7 +1,7 @@
 #include "slotwindow.h"
 
-#include "layout.h"
-#include "qtform.h"
+#include "qt/layout.h"
+#include "qt/qtform.h"
 
 namespace slot {
 
@@ -25,6 +25,7 @@ SlotWindow::SlotWindow(QWidget *parent)
     const WindowRow form1{"Reelora", {301, 198}, FixedWithMinimizeBox, ScreenTopLeft, kFieldGrey,
                           ":/slotmachine.svg", ":/diamond.svg"};
     // Bottom first: the reel window, its digits, the panel, the buttons on it.
+    // clang-format off
     const Row layout[] = {
         //          control     place       size        outline   fill
         ShapeRow  {c.shape2,    {72, 24},   {161, 49},  kMagenta, kBlack},
@@ -48,6 +49,7 @@ SlotWindow::SlotWindow(QWidget *parent)
         TimerRow  {c.timer2,    67,       Off},
         TimerRow  {c.timer3,    49,       Off},
     };
+    // clang-format on
     buildLayout(*this, form1, layout);
     setFocusOrder({c.command1, c.command3, c.command4, c.command2});
 

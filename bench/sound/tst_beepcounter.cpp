@@ -1,5 +1,5 @@
 #include "beepcounter.h"
-#include "decodedsound.h"
+#include "sound/decodedsound.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "qtform.h"
 
 #include "controls.h"
-#include "desktopbeep.h"
 #include "messagebox.h"
+#include "sound/desktopbeep.h"
 
 #include <QEvent>
 #include <QWidget>

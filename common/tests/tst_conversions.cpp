@@ -1,6 +1,6 @@
 #include "conversions.h"
-#include "localerows.h"
-#include "summedclockrows.h"
+#include "testing/localerows.h"
+#include "testing/summedclockrows.h"
 
 #include <QtTest>
 

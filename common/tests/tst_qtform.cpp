@@ -1,10 +1,10 @@
-#include "assistive.h"
-#include "controls.h"
-#include "desktopconditions.h"
-#include "fonts.h"
-#include "layout.h"
-#include "messageanswerer.h"
-#include "qtform.h"
+#include "qt/controls.h"
+#include "qt/fonts.h"
+#include "qt/layout.h"
+#include "qt/qtform.h"
+#include "testing/assistive.h"
+#include "testing/desktopconditions.h"
+#include "testing/messageanswerer.h"
 
 #include <QApplication>
 #include <QFontInfo>

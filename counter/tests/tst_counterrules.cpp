@@ -1,6 +1,6 @@
 #include "counterrules.h"
-#include "fakeform.h"
-#include "localerows.h"
+#include "testing/fakeform.h"
+#include "testing/localerows.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "fakeform.h"
 #include "racerules.h"
-#include "summedclockrows.h"
+#include "testing/fakeform.h"
+#include "testing/summedclockrows.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "fakeform.h"
 #include "slotrules.h"
+#include "testing/fakeform.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "bellplayer.h"
+#include "sound/bellplayer.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "pulsebell.h"
+#include "sound/pulsebell.h"
 
 #include <QFile>
 #include <QProcess>

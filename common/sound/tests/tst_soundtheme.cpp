@@ -1,6 +1,6 @@
-#include "decodedsound.h"
-#include "soundtheme.h"
-#include "soundthemename.h"
+#include "sound/decodedsound.h"
+#include "sound/soundtheme.h"
+#include "sound/soundthemename.h"
 
 #include <QDir>
 #include <QFile>
