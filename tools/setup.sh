@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The one set-up path behind ./play, ./run-tests, bench/run and the packaging:
-# installs the Debian packages a fresh Debian 12 machine lacks, then
+# installs the Debian packages a fresh Debian 12 or 13 machine lacks, then
 # configures and builds one preset of CMakePresets.json.
 #
 #   tools/setup.sh [--for LIST]... [--preset NAME] [--no-build]
 #
 # LIST names package lists in tools/packages/ beside build.txt, which is
 # always read: LIST.txt and every LIST-*.txt (tests, bench, package, fuzz).
-# NAME defaults to "default".
+# NAME defaults to "default". The release is read from /etc/os-release; a
+# package whose name differs between releases is named in the lists by its
+# alias in tools/packages/releases.txt. SETUP_AS_RELEASE=trixie (say) takes
+# an unknown release, such as Debian testing, for a known one, to try it.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,6 +26,27 @@ while (( $# )); do
     esac
 done
 
+# The release this is, and the package names of its column in releases.txt.
+releases=$root/tools/packages/releases.txt
+read -r -a known < <(awk '$1 == "@release" { $1 = ""; print }' "$releases")
+read -r -a versions < <(awk '$1 == "@version" { $1 = ""; print }' "$releases")
+release=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null | tr -d '"')
+[[ -n ${SETUP_AS_RELEASE:-} ]] && release=$SETUP_AS_RELEASE
+column=0
+for i in "${!known[@]}"; do [[ ${known[i]} == "$release" ]] && column=$((i + 2)); done
+if (( column == 0 )); then
+    this=$(sed -n 's/^PRETTY_NAME=//p' /etc/os-release 2>/dev/null | tr -d '"')
+    names=
+    for i in "${!known[@]}"; do names+="${names:+ and }Debian ${versions[i]} (${known[i]})"; done
+    echo "setup: this machine runs ${this:-an unknown system} (release '${release:-unknown}'), and the" \
+         "set-up knows $names. Nothing was installed." >&2
+    echo "setup: to try it as one of those anyway, set SETUP_AS_RELEASE to that release's name." >&2
+    exit 2
+fi
+declare -A named
+while read -r alias name; do named[$alias]=$name; done < <(awk -v c="$column" \
+    '!/^#/ && NF && $1 != "@release" { print $1, $c }' "$releases")
+
 packages=()
 for list in "${lists[@]}"; do
     [[ -r $root/tools/packages/$list.txt ]] || { echo "setup: there is no package list tools/packages/$list.txt" >&2; exit 2; }
@@ -30,7 +54,7 @@ for list in "${lists[@]}"; do
         [[ -r $file ]] || continue
         while IFS= read -r line; do
             line=${line%%#*}
-            for package in $line; do packages+=("$package"); done
+            for package in $line; do packages+=("${named[$package]:-$package}"); done
         done <"$file"
     done
 done
