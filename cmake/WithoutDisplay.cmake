@@ -1,11 +1,13 @@
 # cmake -DPROGRAMS="a;b" -P WithoutDisplay.cmake: each program, started where
 # there is no graphical session, says so in one line on stderr and exits with
-# status 1, instead of aborting with Qt's advice to reinstall it.
+# status 1, instead of aborting with Qt's advice to reinstall it. The locale
+# is a desktop's UTF-8 one, whatever the runner's: Qt 6.8 warns about a C
+# locale on stderr.
 foreach(program IN LISTS PROGRAMS)
     get_filename_component(name ${program} NAME)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
-                --unset=XDG_SESSION_TYPE ${program}
+                --unset=XDG_SESSION_TYPE --unset=LC_ALL --unset=LC_CTYPE LANG=C.UTF-8 ${program}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
     string(REGEX REPLACE "\n$" "" err "${err}")
     if(NOT status EQUAL 1)

@@ -6,12 +6,17 @@ A press waits for its click to be delivered (the button no longer reads
 "pressed"), not for a fixed time: Qt's own accessible press is an animated
 click whose button stays down for about 100 ms, the programs' press queues
 one click at once, and the next request is answered only after that click,
-so both pass the same wait."""
+so both pass the same wait.
+
+Roles are compared by AT-SPI's enum, never by their names, which change
+between releases (at-spi2-core 2.46 calls a button "push button", 2.56
+"button")."""
 
 try:
     import gi
     gi.require_version("Atspi", "2.0")
     import pyatspi
+    from gi.repository import Atspi
 except (ImportError, ValueError) as error:
     from session import MissingPackage
     raise MissingPackage(f"AT-SPI for Python is missing ({error}): install the Debian packages "
@@ -19,7 +24,11 @@ except (ImportError, ValueError) as error:
 
 from session import wait_until
 
-MESSAGE_ROLES = ("alert", "dialog")
+PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
+LABEL = pyatspi.ROLE_LABEL
+TEXT = pyatspi.ROLE_TEXT
+MESSAGE_ROLES = (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)
+PICTURE_ROLES = (pyatspi.ROLE_ICON, pyatspi.ROLE_IMAGE)
 
 
 class Gone(AssertionError):
@@ -34,7 +43,22 @@ def _safe(call, default=None):
 
 
 def role(accessible):
-    return _safe(lambda: accessible.getRoleName(), "")
+    """The role's enum value, or None where the object went away."""
+    return _safe(lambda: int(accessible.getRole()))
+
+
+def role_name(value):
+    """A role for a message: its enum's own name, the same on every release."""
+    if value is None:
+        return "(gone)"
+    try:
+        return Atspi.Role(int(value)).value_nick
+    except (ValueError, TypeError):
+        return f"role {value}, unknown to this AT-SPI"
+
+
+def describe(accessible):
+    return f"{role_name(role(accessible))} {name(accessible)!r}"
 
 
 def name(accessible):
@@ -74,7 +98,9 @@ def find_all(root, wanted_name=None, wanted_role=None):
 def find(root, wanted_name, wanted_role=None):
     found = find_all(root, wanted_name, wanted_role)
     if not found:
-        raise AssertionError(f"no {wanted_role or 'control'} named {wanted_name!r} in {name(root)!r}")
+        what = role_name(wanted_role) if wanted_role is not None else "control"
+        held = ", ".join(describe(a) for a in descendants(root)) or "nothing"
+        raise AssertionError(f"no {what} named {wanted_name!r} in {name(root)!r}, which holds: {held}")
     return found[0]
 
 
@@ -146,7 +172,7 @@ class Application:
             return boxes[0] if boxes else None
         box = wait_until(box_or_end, timeout, f"a message box of {self.title}")
         text = read_message(box, self.title)
-        ok = find(box, "OK", "push button")
+        ok = find(box, "OK", PUSH_BUTTON)
         path = box.path
         press_at_once(ok)
         wait_until(lambda: all(b.path != path for b in self.message_boxes()), timeout,
@@ -159,10 +185,10 @@ def read_message(box, title):
     title, one OK button, no icon, and one text."""
     if name(box) != title:
         raise AssertionError(f"a message box is titled {name(box)!r}, not {title!r}")
-    buttons = [name(b) for b in find_all(box, wanted_role="push button")]
+    buttons = [name(b) for b in find_all(box, wanted_role=PUSH_BUTTON)]
     if buttons != ["OK"]:
         raise AssertionError(f"a message box of {title} has the buttons {buttons}, not one OK")
-    shown = [a for a in descendants(box) if role(a) in ("label", "icon", "image") and showing(a)]
+    shown = [a for a in descendants(box) if role(a) in (LABEL, *PICTURE_ROLES) and showing(a)]
     texts = [name(a) for a in shown if name(a)]
     if len(shown) != len(texts):
         raise AssertionError(f"a message box of {title} shows a picture (an icon) beside {texts}")

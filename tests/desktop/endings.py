@@ -5,8 +5,8 @@ ending is reached; the caller checks how the process ended."""
 import re
 import time
 
-from accessibility import (children, enabled, extents, find, find_all, left_to_right, name, press,
-                           press_at_once, set_text)
+from accessibility import (LABEL, PUSH_BUTTON, TEXT, children, enabled, extents, find, find_all,
+                           left_to_right, name, press, press_at_once, set_text)
 from session import wait_until
 
 WIN_MESSAGES = ["(=￣▽￣=)Ｖ やったね", "こうしてゴキブリ君は殺虫地獄から逃げ出せました"]
@@ -22,7 +22,7 @@ def expect(condition, message):
 
 
 def numeric_labels(window):
-    return [a for a in find_all(window, wanted_role="label") if re.fullmatch(r"-?\d+", name(a))]
+    return [a for a in find_all(window, wanted_role=LABEL) if re.fullmatch(r"-?\d+", name(a))]
 
 
 def left(accessible):
@@ -44,14 +44,14 @@ class Race:
     def __init__(self, app):
         self.app = app
         window = app.window
-        self.push = find(window, "PUSH!!", "push button")
+        self.push = find(window, "PUSH!!", PUSH_BUTTON)
         self.cockroach = find(window, "ゴキブリ")
         self.can = find(window, "殺虫スプレー")
-        self.time = find(window, "TIME", "label")
+        self.time = find(window, "TIME", LABEL)
         self.window = window
 
     def choose(self, level):
-        press(find(self.window, level, "push button"))
+        press(find(self.window, level, PUSH_BUTTON))
         wait_until(lambda: enabled(self.push), 5, "PUSH!! to become usable after a level")
 
     def push_once(self):
@@ -107,10 +107,10 @@ def scurrix_close(program, app, session):
 class Slot:
     def __init__(self, app):
         window = app.window
-        self.start = find(window, "start", "push button")
-        self.stops = left_to_right(find_all(window, "STOP", "push button"))
+        self.start = find(window, "start", PUSH_BUTTON)
+        self.stops = left_to_right(find_all(window, "STOP", PUSH_BUTTON))
         expect(len(self.stops) == 3, f"Reelora has {len(self.stops)} STOP buttons")
-        rest = find(window, "残り", "label")
+        rest = find(window, "残り", LABEL)
         row = extents(rest)[1]
         numbers = numeric_labels(window)
         self.credits = min(numbers, key=lambda a: abs(extents(a)[1] - row))
@@ -204,8 +204,8 @@ def reelora_position(program, app, session):
 class Counter:
     def __init__(self, app):
         window = app.window
-        self.box = find(window, "目標数", "text")
-        self.button = find(window, "カウント+1", "push button")
+        self.box = find(window, "目標数", TEXT)
+        self.button = find(window, "カウント+1", PUSH_BUTTON)
         counts = numeric_labels(window)
         expect(len(counts) == 1, f"Tallyo shows the numbers {[name(c) for c in counts]}")
         self.count = counts[0]

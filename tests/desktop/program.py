@@ -3,9 +3,30 @@
 import re
 import subprocess
 
-# libwayland's WAYLAND_DEBUG lines, "[1234567.890]  -> wl_surface@7.commit()",
-# each written whole; everything else on stderr is the program's own.
+# libwayland's WAYLAND_DEBUG lines, each written whole; everything else on
+# stderr is the program's own. libwayland 1.21 (Debian 12) writes
+#   [1234567.890]  -> wl_surface@7.commit()
+# and 1.23 (Debian 13) names the queue and writes "#" for "@":
+#   [1234567.890] {Default Queue}  -> wl_surface#7.commit()
 WAYLAND_DEBUG_LINE = re.compile(r"^\[ *\d+\.\d{3}\] ")
+# A request as the patterns below read it, in either form.
+WAYLAND_REQUEST = re.compile(r"^\[ *\d+\.\d{3}\] (\{[^}]*\} )? *-> [a-z_0-9]+[@#]\d+\.[a-z_0-9]+\(")
+ID = r"[@#](\d+)"
+
+
+class UnknownDebugFormat(AssertionError):
+    pass
+
+
+def check_debug_format(debug_lines):
+    """Fails at once, naming the line, where libwayland writes its requests in
+    a form these patterns do not read, rather than let a wait for the window
+    run out."""
+    for line in debug_lines:
+        if "->" in line:
+            if not WAYLAND_REQUEST.match(line):
+                raise UnknownDebugFormat(f"WAYLAND_DEBUG writes requests in a form not known here: {line!r}")
+            return
 
 
 class Program:
@@ -69,22 +90,23 @@ def toplevel_mapped(debug_lines, title):
     titled = set()    # xdg_surface ids of the toplevels titled `title`
     acked = set()     # wl_surface ids whose xdg_surface acknowledged a configure
     attached = set()  # wl_surface ids with a buffer attached after the ack
+    check_debug_format(debug_lines)
     for line in debug_lines:
-        if m := re.search(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), "
-                          r"wl_surface@(\d+)\)", line):
-            surface_of[m[1]] = m[2]
-        elif m := re.search(r"-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\)", line):
+        if m := re.search(rf"-> xdg_wm_base{ID}\.get_xdg_surface\(new id xdg_surface{ID}, "
+                          rf"wl_surface{ID}\)", line):
+            surface_of[m[2]] = m[3]
+        elif m := re.search(rf"-> xdg_surface{ID}\.get_toplevel\(new id xdg_toplevel{ID}\)", line):
             toplevel_of[m[2]] = m[1]
-        elif m := re.search(r"-> xdg_toplevel@(\d+)\.set_title\((.*)\)$", line):
+        elif m := re.search(rf"-> xdg_toplevel{ID}\.set_title\((.*)\)$", line):
             if m[2] == '"' + title + '"' and m[1] in toplevel_of:
                 titled.add(toplevel_of[m[1]])
-        elif m := re.search(r"-> xdg_surface@(\d+)\.ack_configure\(", line):
+        elif m := re.search(rf"-> xdg_surface{ID}\.ack_configure\(", line):
             if m[1] in surface_of:
                 acked.add(surface_of[m[1]])
-        elif m := re.search(r"-> wl_surface@(\d+)\.attach\(wl_buffer@\d+", line):
+        elif m := re.search(rf"-> wl_surface{ID}\.attach\(wl_buffer{ID}", line):
             if m[1] in acked:
                 attached.add(m[1])
-        elif m := re.search(r"-> wl_surface@(\d+)\.commit\(\)", line):
+        elif m := re.search(rf"-> wl_surface{ID}\.commit\(\)", line):
             if m[1] in attached and any(surface_of[s] == m[1] for s in titled):
                 return True
     return False
@@ -94,10 +116,11 @@ def toplevel_app_ids(debug_lines, title):
     """The app ids the window titled `title` was given: what a Wayland shell
     matches to a desktop entry."""
     titled, app_ids = set(), {}
+    check_debug_format(debug_lines)
     for line in debug_lines:
-        if m := re.search(r"-> xdg_toplevel@(\d+)\.set_title\((.*)\)$", line):
+        if m := re.search(rf"-> xdg_toplevel{ID}\.set_title\((.*)\)$", line):
             if m[2] == '"' + title + '"':
                 titled.add(m[1])
-        elif m := re.search(r'-> xdg_toplevel@(\d+)\.set_app_id\("(.*)"\)$', line):
+        elif m := re.search(rf'-> xdg_toplevel{ID}\.set_app_id\("(.*)"\)$', line):
             app_ids.setdefault(m[1], []).append(m[2])
     return sorted({a for t in titled for a in app_ids.get(t, [])})
