@@ -17,7 +17,7 @@ CounterWindow::CounterWindow(QWidget *parent)
     using namespace form;
     Controls &c = m_controls;
     // The window and its labels take the desktop's colours.
-    const WindowRow form1{"Tallyo", {214, 157}, Resizable, WhereTheSystemPlaces, FollowPalette, ":/counter.svg"};
+    const WindowRow form1{"Tallyo", {214, 157}, Resizable, WhereTheSystemPlaces, FollowPalette, "counter"};
     // clang-format off
     const Row layout[] = {
         //          control     place      size       caption   background text           font

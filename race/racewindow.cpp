@@ -20,13 +20,13 @@ RaceWindow::RaceWindow(QWidget *parent)
 {
     using namespace form;
     Controls &c = m_controls;
-    const WindowRow form1{"Scurrix", {379, 298}, Resizable, WhereTheSystemPlaces, kYellow, ":/cockroach.svg"};
+    const WindowRow form1{"Scurrix", {379, 298}, Resizable, WhereTheSystemPlaces, kYellow, "cockroach"};
     // clang-format off
     const Row layout[] = {
         //          control     in           place       size        picture / caption
-        PictureRow{c.picture1,              {8, 8},     {360, 200}, ":/room.svg", kTrackBackground, "コース", "部屋"},
-        ImageRow  {c.image2,    c.picture1, {0, 128},   {32, 32},   ":/spraycan.svg", "殺虫スプレー"},
-        ImageRow  {c.image1,    c.picture1, {48, 128},  {32, 32},   ":/cockroach.svg", "ゴキブリ"},
+        PictureRow{c.picture1,              {8, 8},     {360, 200}, "room",       kTrackBackground, "コース", "部屋"},
+        ImageRow  {c.image2,    c.picture1, {0, 128},   {32, 32},   "spraycan",       "殺虫スプレー"},
+        ImageRow  {c.image1,    c.picture1, {48, 128},  {32, 32},   "cockroach",       "ゴキブリ"},
         //          control     place       size        caption   face    font                                  first state
         ButtonRow {c.command2,  {24, 216},  {81, 25},   "初級",   kCyan,  {},                                   Enabled},
         ButtonRow {c.command3,  {24, 241},  {81, 25},   "中級",   kGreen, {},                                   Enabled},

@@ -23,7 +23,7 @@ SlotWindow::SlotWindow(QWidget *parent)
     using namespace form;
     Controls &c = m_controls;
     const WindowRow form1{"Reelora", {301, 198}, FixedWithMinimizeBox, ScreenTopLeft, kFieldGrey,
-                          ":/slotmachine.svg", ":/diamond.svg"};
+                          "slotmachine", "diamond"};
     // Bottom first: the reel window, its digits, the panel, the buttons on it.
     // clang-format off
     const Row layout[] = {

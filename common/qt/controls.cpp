@@ -81,7 +81,7 @@ PictureBox::PictureBox(const QString &picture, const QString &pictureName,
     m_inner = new QWidget(this);
     setColour(m_inner, QPalette::Window, background);
     m_inner->setAutoFillBackground(true);
-    auto *shown = new SvgPicture(picture, pictureName, m_inner);
+    auto *shown = new Picture(picture, pictureName, m_inner);
     shown->setGeometry(QRect(QPoint(0, 0), shown->sizeHint()));
 }
 

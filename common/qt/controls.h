@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formservices.h"
-#include "svgpicture.h"
+#include "picture.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -49,10 +49,10 @@ private:
     std::string m_caption;
 };
 
-class QtImage : public SvgPicture, public Image
+class QtImage : public Picture, public Image
 {
 public:
-    using SvgPicture::SvgPicture;
+    using Picture::Picture;
     float left() const override { return m_left; }
     void setLeft(float x) override;
 

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "fixedsize.h"
+#include "picturesource.h"
 #include "shapebox.h"
 
 #include <QGuiApplication>
@@ -135,7 +136,7 @@ void buildWindow(QWidget &form1, const WindowRow &row)
         form1.setAutoFillBackground(true);
     }
     if (row.backgroundPicture) {
-        auto *picture = new SvgPicture(QString::fromUtf8(row.backgroundPicture), QString(), &form1);
+        auto *picture = new Picture(QString::fromUtf8(row.backgroundPicture), QString(), &form1);
         picture->setGeometry(QRect(QPoint(0, 0), picture->sizeHint()));
         markAsDecoration(picture);
     }

@@ -106,11 +106,11 @@ void QtFormTest::imageKeepsItsFractionalPlace()
     form::PictureBox *box = nullptr;
     form::QtImage *image = nullptr;
     const form::Row layout[] = {
-        form::PictureRow{box, {0, 0}, {200, 200}, ":/none.svg", Qt::black, "track", "room"},
-        form::ImageRow{image, box, {48, 128}, {32, 32}, ":/none.svg", "sprite"},
+        form::PictureRow{box, {0, 0}, {200, 200}, "none", Qt::black, "track", "room"},
+        form::ImageRow{image, box, {48, 128}, {32, 32}, "none", "sprite"},
     };
     form::buildLayout(window, {"Test", {200, 200}, form::Resizable, form::WhereTheSystemPlaces,
-                               form::FollowPalette, ":/none.svg"}, layout);
+                               form::FollowPalette, "none"}, layout);
     QCOMPARE(image->left(), 48.0f);
     image->setLeft(49.25f);
     QCOMPARE(image->left(), 49.25f);
@@ -126,7 +126,7 @@ void QtFormTest::buttonKeepsItsFaceWhenDisabled()
         form::ButtonRow{stop, {0, 0}, {49, 31}, "STOP", QColor(255, 0, 0), {}, form::Disabled},
     };
     form::buildLayout(window, {"Test", {100, 40}, form::Resizable, form::WhereTheSystemPlaces,
-                               form::FollowPalette, ":/none.svg"}, layout);
+                               form::FollowPalette, "none"}, layout);
     QVERIFY(!stop->isEnabled());
     const QImage picture = window.grab().toImage();
     QCOMPARE(QColor(picture.pixel(5, 25)), QColor(255, 0, 0));
