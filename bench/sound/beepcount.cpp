@@ -10,7 +10,7 @@
 //       prints: ENDING <match of the recording's last sounding 20 ms with the bell's>
 
 #include "beepcounter.h"
-#include "sound/decodedsound.h"
+#include "sound/freedesktop/decodedsound.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "beepcounter.h"
-#include "sound/decodedsound.h"
+#include "sound/freedesktop/decodedsound.h"
 
 #include <QFile>
 #include <QTest>

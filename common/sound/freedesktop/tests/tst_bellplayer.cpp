@@ -1,4 +1,4 @@
-#include "sound/bellplayer.h"
+#include "sound/freedesktop/bellplayer.h"
 
 #include <QTest>
 

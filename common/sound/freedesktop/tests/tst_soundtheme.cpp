@@ -1,6 +1,6 @@
-#include "sound/decodedsound.h"
-#include "sound/soundtheme.h"
-#include "sound/soundthemename.h"
+#include "sound/freedesktop/decodedsound.h"
+#include "sound/freedesktop/soundtheme.h"
+#include "sound/freedesktop/soundthemename.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "sound/pulsebell.h"
+#include "sound/freedesktop/pulsebell.h"
 
 #include <QFile>
 #include <QProcess>

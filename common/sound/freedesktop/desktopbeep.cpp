@@ -1,4 +1,4 @@
-#include "desktopbeep.h"
+#include "sound/desktopbeep.h"
 
 #include "pulsebell.h"
 #include "soundtheme.h"
