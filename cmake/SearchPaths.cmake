@@ -1,0 +1,36 @@
+# cmake -DFILES="a;b" [-DINSIDE=DIR] -P SearchPaths.cmake: none of the files
+# carries a library search path (RPATH or RUNPATH) but, where INSIDE is given,
+# absolute folders under it. An empty entry, ".", "$ORIGIN" or any relative
+# folder makes the loader look for libraries where the program is started or
+# kept, which another user may control.
+find_program(READELF NAMES readelf REQUIRED)
+foreach(file IN LISTS FILES)
+    execute_process(COMMAND ${READELF} --dynamic --wide ${file}
+        RESULT_VARIABLE status OUTPUT_VARIABLE dynamic ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "readelf could not read ${file}: ${err}")
+    endif()
+    string(REGEX MATCHALL "\\((RPATH|RUNPATH)\\)[^\n]*\\[[^]\n]*\\]" paths "${dynamic}")
+    foreach(line IN LISTS paths)
+        string(REGEX REPLACE "^.*\\[(.*)\\]$" "\\1" value "${line}")
+        string(REGEX REPLACE "^\\((RPATH|RUNPATH)\\).*$" "\\1" kind "${line}")
+        if(value STREQUAL "" OR value MATCHES "^:|::|:$")
+            message(SEND_ERROR "${file}: ${kind} [${value}] has an empty entry, which is the current folder")
+        endif()
+        string(REPLACE ":" ";" entries "${value}")
+        foreach(entry IN LISTS entries)
+            if(entry STREQUAL "")
+                continue()
+            endif()
+            if(NOT IS_ABSOLUTE "${entry}" OR entry MATCHES "\\$ORIGIN|(^|/)\\.\\.?(/|$)")
+                message(SEND_ERROR "${file}: ${kind} [${value}] has the entry '${entry}', which is not an absolute folder")
+            elseif(NOT DEFINED INSIDE OR NOT entry MATCHES "^${INSIDE}(/|$)")
+                message(SEND_ERROR "${file}: ${kind} [${value}] names '${entry}', outside the build")
+            endif()
+        endforeach()
+    endforeach()
+    list(LENGTH paths count)
+    if(count EQUAL 0)
+        message(STATUS "${file}: no library search path")
+    endif()
+endforeach()
