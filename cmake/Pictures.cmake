@@ -5,6 +5,9 @@
 #   :/icons/NAME-SIZE.png   the window icon at 16, 32 and 64 px, drawn here by
 #                           rsvg-convert, so that the program renders none at start.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+# rcc's first format records no file times, which would otherwise make each
+# build's programs differ by the time the sources were checked out.
+set(GAMES_RCC_OPTIONS --format-version 1)
 
 function(add_pictures target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "ICON" "PICTURES")
@@ -13,7 +16,8 @@ function(add_pictures target)
         list(APPEND svgs ${GAME_ASSETS_DIR}/${name}.svg)
     endforeach()
     if(svgs)
-        qt_add_resources(${target} ${target}_pictures PREFIX /pictures BASE ${GAME_ASSETS_DIR} FILES ${svgs})
+        qt_add_resources(${target} ${target}_pictures PREFIX /pictures BASE ${GAME_ASSETS_DIR} FILES ${svgs}
+            OPTIONS ${GAMES_RCC_OPTIONS})
     endif()
 
     set(icons)
@@ -27,5 +31,6 @@ function(add_pictures target)
             VERBATIM)
         list(APPEND icons ${png})
     endforeach()
-    qt_add_resources(${target} ${target}_icons PREFIX /icons BASE ${folder} FILES ${icons})
+    qt_add_resources(${target} ${target}_icons PREFIX /icons BASE ${folder} FILES ${icons}
+        OPTIONS ${GAMES_RCC_OPTIONS})
 endfunction()

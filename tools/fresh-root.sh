@@ -159,6 +159,12 @@ run_logged() { # NAME COMMAND: runs in the builder root, its output in NAME.log
 run_logged run-tests ./run-tests
 grep -E 'tests passed|Total Test time' "$work/run-tests.log"
 run_logged package tools/package.sh
+# The build is warning-free there too: the compilers' warnings are errors
+# already, CMake's are caught here.
+if grep -h -A3 '^CMake Warning' "$work/run-tests.log" "$work/package.log"; then
+    echo "fresh-root $release: CMake warned while configuring" >&2
+    exit 1
+fi
 deb=$(ls "$builder"/root/smallgames/build/*.deb)
 step "lintian $(basename "$deb")"
 in_root "$builder" lintian --fail-on error,warning --display-info --tag-display-limit 0 \
