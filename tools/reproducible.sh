@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/tools/setup.sh" --for package --no-build
 
 work=$(mktemp -d /var/tmp/reproducible.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap '[[ -n ${KEEP:-} ]] || rm -rf "$work"' EXIT
 commit=$(git -C "$root" rev-parse HEAD)
 jobs=$(nproc)
 
