@@ -3,8 +3,9 @@
 # Debian release, end to end, as root on a Debian machine:
 #   1. a fresh root of RELEASE (debootstrap minbase) gets git and a clone of
 #      this repository's commit, and runs the README's commands there as
-#      written: ./run-tests, then tools/package.sh, and lintian on the package;
-#      ./play Scurrix must then show its window on a private Xvfb;
+#      written: ./play Scurrix, which must show its window on a private Xvfb,
+#      ./run-tests, then tools/package.sh, and lintian on the package; what
+#      apt downloaded for each is printed;
 #   2. another fresh root installs the package with apt-get install ./….deb,
 #      and each program, started from its menu entry's Exec line on that
 #      Xvfb, must map a window of the class its entry names.
@@ -119,10 +120,11 @@ for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; echo "fresh-root: Xvfb did not start" >&2; exit 1; }
 display=:$(<"$work/display")
 
-# Waits for a window of WM_CLASS CLASS to be mapped while PID runs.
+# Waits for a window of WM_CLASS CLASS to be mapped while PID runs, for up
+# to SECONDS (20 by default).
 wait_for_window() {
-    local class=$1 pid=$2 window
-    for _ in $(seq 200); do
+    local class=$1 pid=$2 seconds=${3:-20} window
+    for _ in $(seq $((seconds * 10))); do
         window=$(xwininfo -display "$display" -root -tree 2>/dev/null \
             | awk -v c="\"$class\")" 'index($0, c) { print $1; exit }')
         if [[ -n $window ]] && xwininfo -display "$display" -id "$window" | grep -q 'Map State: IsViewable'; then
@@ -156,12 +158,27 @@ run_logged() { # NAME COMMAND: runs in the builder root, its output in NAME.log
         exit 1
     fi
 }
+step "./play Scurrix"
+in_root "$builder" /bin/bash -c "cd /root/smallgames && mkdir -p -m 700 /tmp/run-play \
+    && XDG_RUNTIME_DIR=/tmp/run-play DISPLAY=$display LANG=C.UTF-8 exec ./play Scurrix" >"$work/play.log" 2>&1 &
+play=$!
+# It installs and builds first.
+if window=$(wait_for_window Scurrix "$play" 3600); then
+    echo "./play Scurrix: window $window mapped"
+    kill "$play" 2>/dev/null || true
+    wait "$play" 2>/dev/null || true
+else
+    cat "$work/play.log" >&2
+    echo "fresh-root $release: ./play Scurrix showed no window" >&2
+    exit 1
+fi
+
 run_logged run-tests ./run-tests
 grep -E 'tests passed|Total Test time' "$work/run-tests.log"
 run_logged package tools/package.sh
 # The build is warning-free there too: the compilers' warnings are errors
 # already, CMake's are caught here.
-if grep -h -A3 '^CMake Warning' "$work/run-tests.log" "$work/package.log"; then
+if grep -h -A3 '^CMake Warning' "$work/play.log" "$work/run-tests.log" "$work/package.log"; then
     echo "fresh-root $release: CMake warned while configuring" >&2
     exit 1
 fi
@@ -171,20 +188,6 @@ in_root "$builder" lintian --fail-on error,warning --display-info --tag-display-
     "/root/smallgames/build/$(basename "$deb")" 2>&1 | grep -v '^running with root privileges' || true
 in_root "$builder" lintian --fail-on error,warning "/root/smallgames/build/$(basename "$deb")" >/dev/null 2>&1 \
     || { echo "fresh-root $release: lintian found an error or a warning" >&2; exit 1; }
-
-step "./play Scurrix"
-in_root "$builder" /bin/bash -c "cd /root/smallgames && mkdir -p -m 700 /tmp/run-play \
-    && XDG_RUNTIME_DIR=/tmp/run-play DISPLAY=$display LANG=C.UTF-8 exec ./play Scurrix" >"$work/play.log" 2>&1 &
-play=$!
-if window=$(wait_for_window Scurrix "$play"); then
-    echo "./play Scurrix: window $window mapped"
-    kill "$play" 2>/dev/null || true
-    wait "$play" 2>/dev/null || true
-else
-    cat "$work/play.log" >&2
-    echo "fresh-root $release: ./play Scurrix showed no window" >&2
-    exit 1
-fi
 
 user=$work/user
 fresh_root "$user"
@@ -216,4 +219,7 @@ for entry in "$user"/usr/share/applications/io.github.smallgames.*.desktop; do
     wait "$pid" 2>/dev/null || true
 done
 (( failed == 0 )) || { echo "fresh-root $release: a program showed no window" >&2; exit 1; }
+for log in play run-tests package; do
+    echo "$log: $(grep -m 1 '^Need to get' "$work/$log.log" || echo "nothing to download")"
+done
 step "passed"
