@@ -195,4 +195,3 @@ def read_message(box, title):
     if len(texts) != 1:
         raise AssertionError(f"a message box of {title} shows {texts}, not one text")
     return texts[0]
-

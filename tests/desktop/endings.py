@@ -137,6 +137,7 @@ class Slot:
         the click, so the aim can miss; the caller counts what came."""
         for index, (stop, reel) in enumerate(zip(self.stops, self.reels)):
             first = name(self.reels[0])
+
             def ready():
                 digit = name(reel)
                 if digit == before[index]:

@@ -65,10 +65,10 @@ class Program:
 
     def stderr(self):
         """What the program itself printed on stderr, debug lines left out."""
-        return "".join(l for l in self._stderr_lines() if not WAYLAND_DEBUG_LINE.match(l))
+        return "".join(line for line in self._stderr_lines() if not WAYLAND_DEBUG_LINE.match(line))
 
     def wayland_debug(self):
-        return [l.rstrip("\n") for l in self._stderr_lines() if WAYLAND_DEBUG_LINE.match(l)]
+        return [line.rstrip("\n") for line in self._stderr_lines() if WAYLAND_DEBUG_LINE.match(line)]
 
     def stdout(self):
         return self.stdout_path.read_text(errors="replace")
