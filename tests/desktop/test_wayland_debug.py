@@ -44,7 +44,8 @@ class WaylandDebug(unittest.TestCase):
             with self.subTest(form, missing="commit"):
                 self.assertFalse(toplevel_mapped(lines[:-1], "Tallyo"))
             with self.subTest(form, missing="ack_configure"):
-                self.assertFalse(toplevel_mapped([line for line in lines if "ack_configure" not in line], "Tallyo"))
+                unacknowledged = [line for line in lines if "ack_configure" not in line]
+                self.assertFalse(toplevel_mapped(unacknowledged, "Tallyo"))
             with self.subTest(form, other_title=True):
                 self.assertFalse(toplevel_mapped(lines, "Reelora"))
 
