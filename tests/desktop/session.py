@@ -33,7 +33,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 from services import (MissingPackage, Service, need_file, need_program,  # noqa: E402,F401
-                      read_line_from, wait_until)
+                      read_line_from, start_bus, wait_until)
 from soundserver import SERVERS  # noqa: E402
 
 
@@ -145,20 +145,9 @@ class Session:
         pass
 
     def start_bus(self):
-        read_end, write_end = os.pipe()
-        try:
-            self.bus = self.start_service(
-                "dbus-daemon",
-                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                 f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
-                pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = None
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read_end, 10, "the session bus")
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
+        self.bus, address = start_bus("dbus-daemon", self.runtime / "bus", self.env, self.logs)
+        self.services.append(self.bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def start_accessibility_bus(self):
         # Started here rather than D-Bus activated, so that its process id is ours.
