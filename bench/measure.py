@@ -44,6 +44,40 @@ def descriptors(pid):
     return len(os.listdir(f"/proc/{pid}/fd"))
 
 
+# Qt's painting thread pool: any Qt program that paints pictures starts its
+# threads a few seconds in and a thread at a time later, up to the core
+# count, and ends them after 30 s unused; the plain-Qt floor does the same.
+# Each holds one descriptor, the eventfd that wakes it.
+POOLED = "Thread (pooled)"
+
+
+def pooled_threads(pid):
+    count = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as comm:
+                count += comm.read().strip() == POOLED
+        except FileNotFoundError:
+            pass
+    return count
+
+
+@dataclass
+class Counts:
+    """A process's threads and descriptors, Qt's painting pool apart."""
+    threads: int
+    descriptors: int
+    pooled: int
+
+    @classmethod
+    def read(cls, pid):
+        return cls(threads(pid), descriptors(pid), pooled_threads(pid))
+
+    @property
+    def own(self):
+        return self.threads - self.pooled, self.descriptors - self.pooled
+
+
 def command_name(pid):
     try:
         with open(f"/proc/{pid}/comm") as comm:

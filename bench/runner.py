@@ -8,7 +8,7 @@ import time
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from measure import Snapshot, Usage, descriptors, threads
+from measure import Counts, Snapshot, Usage
 from table import Table
 
 HERE = Path(__file__).resolve().parent
@@ -116,17 +116,17 @@ class Running:
     def measure(self, seconds, also=(), counts_every=None):
         """The program's CPU (and that of the processes in also) over the
         next seconds; with counts_every, its threads and descriptors read at
-        that pace."""
+        that pace (Counts)."""
         pids = [self.pid, *also]
         before = Snapshot.take(pids)
         counts = []
         end = before.at + seconds
         while counts_every and time.monotonic() < end:
-            counts.append((threads(self.pid), descriptors(self.pid)))
+            counts.append(Counts.read(self.pid))
             time.sleep(min(counts_every, max(0.0, end - time.monotonic())))
         time.sleep(max(0.0, end - time.monotonic()))
         if counts_every:
-            counts.append((threads(self.pid), descriptors(self.pid)))
+            counts.append(Counts.read(self.pid))
         return Usage.between(before, Snapshot.take(pids)), counts
 
     def stop(self):

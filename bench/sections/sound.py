@@ -204,13 +204,16 @@ def late_server_rows(bench, session, name, tag):
                 round(own, 2), f"{own:.2f}% of a core", Target("<=", "3", "%"),
                 f"{usage.cpu[program.pid] * 1000:.0f} ms CPU in {usage.seconds:.3f} s from the "
                 "spin's start; each beep the X bell")
-    (threads0, fds0), (threads1, fds1) = counts[0], counts[-1]
+    first, last = counts[0], counts[-1]
     table.condition(f"{name}: Reelora's threads and descriptors, no server yet",
-                    (threads1, fds1) == (threads0, fds0),
-                    f"{threads0} -> {threads1}, {fds0} -> {fds1}", "unchanged",
-                    f"over the next {NO_SERVER_SECONDS} s, read each second: threads "
-                    f"{min(c[0] for c in counts)}-{max(c[0] for c in counts)}, descriptors "
-                    f"{min(c[1] for c in counts)}-{max(c[1] for c in counts)}")
+                    last.own == first.own,
+                    f"{first.own[0]} -> {last.own[0]}, {first.own[1]} -> {last.own[1]}",
+                    "unchanged",
+                    f"over the next {NO_SERVER_SECONDS} s, read each second, Qt's painting pool "
+                    f"apart (all threads {min(c.threads for c in counts)}-"
+                    f"{max(c.threads for c in counts)}, descriptors "
+                    f"{min(c.descriptors for c in counts)}-{max(c.descriptors for c in counts)}, "
+                    f"pooled {min(c.pooled for c in counts)}-{max(c.pooled for c in counts)})")
     table.check(figure, round(share, 1), f"{share:.1f}%", goal,
                 f"{beeps} beeps in the {seconds:.2f} s from {RETURN_AFTER} s after the server "
                 f"answered, started {2 * NO_SERVER_SECONDS} s into the spin")
@@ -243,9 +246,13 @@ def run(bench, session):
             bench.table.missing(f"{server}: the beep", "-", f"the server did not start: {failure}")
     # With no server at all each beep is the X bell: the difference from the
     # rows above is what the sound path costs the program.
-    with reelora_spinning(bench, session) as program:
-        usage, _ = program.measure(SECONDS)
-    bench.table.info("yardstick: Reelora spinning, no sound server",
-                     f"{usage.share([program.pid]):.2f}% of a core",
+    figure = "yardstick: Reelora spinning, no sound server"
+    try:
+        with reelora_spinning(bench, session) as program:
+            usage, _ = program.measure(SECONDS)
+    except (RuntimeError, TimeoutError) as failure:
+        bench.table.info(figure, "-", f"no result: {failure}")
+        return
+    bench.table.info(figure, f"{usage.share([program.pid]):.2f}% of a core",
                      f"{usage.cpu[program.pid] * 1000:.0f} ms CPU in {usage.seconds:.3f} s; each "
                      "beep is the X bell")
