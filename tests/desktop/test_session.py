@@ -32,6 +32,8 @@ found = {{"runtime": env.get("XDG_RUNTIME_DIR"), "display": env.get("DISPLAY"),
           "wayland": env.get("WAYLAND_DISPLAY")}}
 found["x_answers"] = bool(found["display"]) and subprocess.run(
     ["xdpyinfo"], capture_output=True).returncode == 0
+found["window_manager"] = found["x_answers"] and "window id" in subprocess.run(
+    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
 if found["wayland"]:
     with socket.socket(socket.AF_UNIX) as probe:
         found["wayland_answers"] = probe.connect_ex(
@@ -92,8 +94,11 @@ class Command(unittest.TestCase):
         # options, then what the command must find
         cases = {
             "x11, PulseAudio": (["--display", "x11", "--sound", "pulseaudio"],
-                                dict(x_answers=True, wayland=None, sound="pulseaudio",
-                                     accessibility=True)),
+                                dict(x_answers=True, window_manager=True, wayland=None,
+                                     sound="pulseaudio", accessibility=True)),
+            "x11 with no window manager": (["--display", "x11", "--no-window-manager",
+                                            "--sound", "none"],
+                                           dict(x_answers=True, window_manager=False, sound=None)),
             "Wayland, PipeWire, no accessibility bus":
                 (["--display", "wayland", "--sound", "pipewire", "--no-accessibility"],
                  dict(display=None, wayland_answers=True, sound="PulseAudio (on PipeWire",
