@@ -6,6 +6,7 @@ server's start, restart and recording on PulseAudio and PipeWire."""
 import array
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -78,6 +79,14 @@ class Command(unittest.TestCase):
     def setUp(self):
         self.folder = Path(tempfile.mkdtemp(prefix="session-test-"))
         self.found = self.folder / "found.json"
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def found_here(self):
+        """What the command found; the session's folder, which the launcher
+        keeps after a command that fails, goes once it has been read."""
+        found = json.loads(self.found.read_text())
+        shutil.rmtree(Path(found["runtime"]).parent, ignore_errors=True)
+        return found
 
     def launch(self, options, status, **popen):
         argv = LAUNCHER + options + ["--", sys.executable, "-c", PROBE, str(self.found), status]
@@ -113,7 +122,7 @@ class Command(unittest.TestCase):
                 launcher = self.launch(options, "7")
                 output = launcher.communicate(timeout=60)[0]
                 self.assertEqual(launcher.returncode, 7, output)
-                found = json.loads(self.found.read_text())
+                found = self.found_here()
                 for key, value in expected.items():
                     if key == "sound" and value:
                         self.assertTrue((found[key] or "").startswith(value), f"{key}: {found}")
@@ -145,7 +154,7 @@ class Command(unittest.TestCase):
                         launcher.kill()
                         launcher.wait()
                 self.assertEqual(launcher.returncode, status, output)
-                self.assert_nothing_left(json.loads(self.found.read_text())["runtime"])
+                self.assert_nothing_left(self.found_here()["runtime"])
 
 
 class Sound(unittest.TestCase):
