@@ -100,8 +100,8 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("program")
     parser.add_argument("desktop_entry", help="the program's .desktop file")
-    parser.add_argument("--qt-platform-plugins",
-                        default="/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms")
+    parser.add_argument("--qt-platform-plugins", default=None,
+                        help="Qt's platform plugins (default: where qtpaths6 says they are)")
     args = parser.parse_args()
     began = time.monotonic()
     try:
