@@ -32,12 +32,8 @@ pa_proplist *applicationProperties(const PulseBell::Identity &identity)
 
 } // namespace
 
-PulseBell::PulseBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell,
-                     BellPlayer::Restart restart)
-    : m_identity(std::move(identity)),
-      m_load(std::move(load)),
-      m_platformBell(std::move(platformBell)),
-      m_restart(restart)
+PulseBell::PulseBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell)
+    : m_identity(std::move(identity)), m_load(std::move(load)), m_platformBell(std::move(platformBell))
 {
 }
 
@@ -159,7 +155,7 @@ void PulseBell::openStream()
 void PulseBell::becomeReady()
 {
     PcmStream &stream = *this;
-    m_player = std::make_unique<BellPlayer>(m_sound, stream, m_restart);
+    m_player = std::make_unique<BellPlayer>(m_sound, stream);
     m_state = State::Ready;
     if (m_ringPending.exchange(false))
         ringNow();
@@ -207,12 +203,6 @@ void PulseBell::write(const void *data, std::size_t bytes, Seek seek)
 {
     pa_stream_write(m_stream, data, bytes, nullptr, 0,
                     seek == Seek::AtReadPosition ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
-}
-
-void PulseBell::flush()
-{
-    if (pa_operation *operation = pa_stream_flush(m_stream, nullptr, nullptr))
-        pa_operation_unref(operation);
 }
 
 void PulseBell::onContextState(pa_context *context, void *self)

@@ -56,8 +56,7 @@ public:
 
     // load runs once, on the sound thread. platformBell runs there too when
     // the bell turns out unavailable while a ring waits for the stream.
-    PulseBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell,
-              BellPlayer::Restart restart = BellPlayer::Restart::Overwrite);
+    PulseBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell);
     // Lets a bell still sounding play out, for no longer than the rest of
     // the sound: Tallyo ends right after its last beep.
     ~PulseBell() override;
@@ -78,7 +77,6 @@ private:
     void waitForBellToEnd();
 
     void write(const void *data, std::size_t bytes, Seek seek) override;
-    void flush() override;
 
     static void onContextState(pa_context *context, void *self);
     static void onStreamState(pa_stream *stream, void *self);
@@ -87,7 +85,6 @@ private:
     Identity m_identity;
     std::function<LoadedBell()> m_load;
     std::function<void()> m_platformBell;
-    BellPlayer::Restart m_restart;
 
     // Read without the server lock: the ring that comes while the stream is
     // still opening must not wait for it.
