@@ -1,6 +1,7 @@
 #include "pulsebell.h"
 
 #include <pulse/context.h>
+#include <pulse/mainloop-api.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
@@ -32,8 +33,12 @@ pa_proplist *applicationProperties(const PulseBell::Identity &identity)
 
 } // namespace
 
-PulseBell::PulseBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell)
-    : m_identity(std::move(identity)), m_load(std::move(load)), m_platformBell(std::move(platformBell))
+PulseBell::PulseBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell,
+                     std::function<Clock::time_point()> now)
+    : m_identity(std::move(identity)),
+      m_load(std::move(load)),
+      m_platformBell(std::move(platformBell)),
+      m_now(std::move(now))
 {
 }
 
@@ -43,16 +48,8 @@ PulseBell::~PulseBell()
         return;
     waitForBellToEnd();
     pa_threaded_mainloop_lock(m_mainloop);
-    if (m_stream) {
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
-    }
-    if (m_context) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
-    }
+    m_closing = true;
+    disconnect();
     pa_threaded_mainloop_unlock(m_mainloop);
     pa_threaded_mainloop_stop(m_mainloop);
     pa_threaded_mainloop_free(m_mainloop);
@@ -60,72 +57,114 @@ PulseBell::~PulseBell()
 
 PulseBell::State PulseBell::ring()
 {
-    if (m_state == State::Idle)
-        connect();
-    switch (m_state) {
-    case State::Ready:
+    switch (m_connection.ring(m_now())) {
+    case BellConnection::Ring::Play: {
         pa_threaded_mainloop_lock(m_mainloop);
-        ringNow();
+        // The server may have gone since the state was read.
+        const bool ready = m_connection.state() == State::Ready;
+        if (ready)
+            ringNow();
         pa_threaded_mainloop_unlock(m_mainloop);
-        break;
-    case State::Connecting:
-        m_ringPending = true;
-        // The stream may have opened, or failed, since the state was read;
-        // whoever takes the pending ring answers it.
-        if (m_state != State::Connecting && m_ringPending.exchange(false)) {
-            if (m_state == State::Ready)
-                return ring();
-            return m_state;
+        return ready ? State::Ready : State::Unavailable;
+    }
+    case BellConnection::Ring::Connect:
+        if (!m_mainloop && !startSoundThread()) {
+            m_connection.failed();
+            return State::Unavailable;
         }
-        break;
-    default:
+        requestConnection();
+        return State::Connecting;
+    case BellConnection::Ring::Wait:
+        return State::Connecting;
+    case BellConnection::Ring::Nothing:
+        return State::Silenced;
+    case BellConnection::Ring::PlatformBell:
         break;
     }
-    return m_state;
+    return m_connection.state();
+}
+
+bool PulseBell::startSoundThread()
+{
+    m_mainloop = pa_threaded_mainloop_new();
+    if (!m_mainloop)
+        return false;
+    pa_threaded_mainloop_set_name(m_mainloop, "bell");
+    if (pa_threaded_mainloop_start(m_mainloop) == 0)
+        return true;
+    pa_threaded_mainloop_free(m_mainloop);
+    m_mainloop = nullptr;
+    return false;
+}
+
+// Finding the server may ask the X display for its address and waits for
+// the socket: the sound thread does it, not the ring's.
+void PulseBell::requestConnection()
+{
+    pa_threaded_mainloop_lock(m_mainloop);
+    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_mainloop), &PulseBell::onConnectionRequested, this);
+    pa_threaded_mainloop_unlock(m_mainloop);
 }
 
 void PulseBell::connect()
 {
-    m_mainloop = pa_threaded_mainloop_new();
-    if (!m_mainloop) {
-        m_state = State::Unavailable;
+    if (m_closing)
         return;
-    }
+    disconnect();
     pa_proplist *properties = applicationProperties(m_identity);
     m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_mainloop),
                                              m_identity.applicationName.c_str(), properties);
     pa_proplist_free(properties);
     if (!m_context) {
-        m_state = State::Unavailable;
+        failed();
         return;
     }
     pa_context_set_state_callback(m_context, &PulseBell::onContextState, this);
-    m_state = State::Connecting;
     // No autospawn: a desktop without a sound server gets silence, not a
     // server started behind its back.
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-        || pa_threaded_mainloop_start(m_mainloop) < 0)
-        m_state = State::Unavailable;
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        failed();
 }
 
-// On the sound thread, with the lock held. The ring side never takes the
-// lock before the state is Ready, so loading here keeps no beep waiting.
+// What a connection that failed or was lost leaves behind goes before the
+// next one is made, so a thousand tries leave no more than one.
+void PulseBell::disconnect()
+{
+    if (m_stream) {
+        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+        pa_stream_disconnect(m_stream);
+        pa_stream_unref(m_stream);
+        m_stream = nullptr;
+    }
+    if (m_context) {
+        pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pa_context_disconnect(m_context);
+        pa_context_unref(m_context);
+        m_context = nullptr;
+    }
+}
+
+// On the sound thread, with the lock held. A ring never takes the lock
+// while a connection opens, so loading here keeps no beep waiting.
 void PulseBell::openStream()
 {
-    LoadedBell bell = m_load();
-    if (bell.kind == LoadedBell::Kind::Silenced) {
-        m_state = State::Silenced;
-        m_ringPending = false;
-        return;
+    if (!m_loaded) {
+        m_loaded = true;
+        LoadedBell bell = m_load();
+        if (bell.kind == LoadedBell::Kind::Silenced) {
+            m_connection.silenced();
+            leaveForGood();
+            return;
+        }
+        m_sound = std::move(bell.sound);
+        PcmStream &stream = *this;
+        m_player = std::make_unique<BellPlayer>(m_sound, stream);
     }
-    if (bell.kind != LoadedBell::Kind::Sound) {
-        becomeUnavailable();
-        return;
-    }
-    m_sound = std::move(bell.sound);
     const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(m_sound.rate), std::uint8_t(m_sound.channels)};
-    if (!pa_sample_spec_valid(&spec)) {
-        becomeUnavailable();
+    if (m_sound.samples.empty() || !pa_sample_spec_valid(&spec)) {
+        if (m_connection.lackSound() && m_platformBell)
+            m_platformBell();
+        leaveForGood();
         return;
     }
     pa_proplist *properties = pa_proplist_new();
@@ -136,7 +175,7 @@ void PulseBell::openStream()
     m_stream = pa_stream_new_with_proplist(m_context, "Bell", &spec, nullptr, properties);
     pa_proplist_free(properties);
     if (!m_stream) {
-        becomeUnavailable();
+        failed();
         return;
     }
     pa_stream_set_state_callback(m_stream, &PulseBell::onStreamState, this);
@@ -149,23 +188,21 @@ void PulseBell::openStream()
     buffer.minreq = std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
     if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
-        becomeUnavailable();
+        failed();
 }
 
-void PulseBell::becomeReady()
+void PulseBell::failed()
 {
-    PcmStream &stream = *this;
-    m_player = std::make_unique<BellPlayer>(m_sound, stream);
-    m_state = State::Ready;
-    if (m_ringPending.exchange(false))
-        ringNow();
-}
-
-void PulseBell::becomeUnavailable()
-{
-    m_state = State::Unavailable;
-    if (m_ringPending.exchange(false) && m_platformBell)
+    if (m_connection.failed() && m_platformBell)
         m_platformBell();
+}
+
+// From a context callback, where the context cannot go yet: the connection
+// is closed right after, and nothing of it reaches the bell meanwhile.
+void PulseBell::leaveForGood()
+{
+    pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_mainloop), &PulseBell::onDisconnectRequested, this);
 }
 
 void PulseBell::ringNow()
@@ -179,7 +216,7 @@ void PulseBell::waitForBellToEnd()
     pa_threaded_mainloop_lock(m_mainloop);
     pa_operation *drain = nullptr;
     auto deadline = std::chrono::steady_clock::now();
-    if (m_state == State::Ready && m_lastRing.time_since_epoch().count()) {
+    if (m_connection.state() == State::Ready && m_lastRing.time_since_epoch().count()) {
         const auto rest = m_lastRing + m_sound.length() - std::chrono::steady_clock::now();
         if (rest.count() > 0) {
             deadline += rest + kDrainSlack;
@@ -205,6 +242,16 @@ void PulseBell::write(const void *data, std::size_t bytes, Seek seek)
                     seek == Seek::AtReadPosition ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
 }
 
+void PulseBell::onConnectionRequested(pa_mainloop_api *, void *self)
+{
+    static_cast<PulseBell *>(self)->connect();
+}
+
+void PulseBell::onDisconnectRequested(pa_mainloop_api *, void *self)
+{
+    static_cast<PulseBell *>(self)->disconnect();
+}
+
 void PulseBell::onContextState(pa_context *context, void *self)
 {
     auto *bell = static_cast<PulseBell *>(self);
@@ -214,7 +261,7 @@ void PulseBell::onContextState(pa_context *context, void *self)
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
-        bell->becomeUnavailable();
+        bell->failed();
         break;
     default:
         break;
@@ -226,11 +273,12 @@ void PulseBell::onStreamState(pa_stream *stream, void *self)
     auto *bell = static_cast<PulseBell *>(self);
     switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
-        bell->becomeReady();
+        if (bell->m_connection.opened())
+            bell->ringNow();
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
-        bell->becomeUnavailable();
+        bell->failed();
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "sound/freedesktop/pulsebell.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <thread>
 
 using form::sound::LoadedBell;
 using form::sound::PulseBell;
@@ -77,6 +79,34 @@ private:
     QList<QByteArray> m_saved;
 };
 
+// Time stands still unless the test moves it: no ring comes a second after
+// the last try to connect.
+struct TestClock {
+    PulseBell::Clock::time_point now{std::chrono::hours(1)};
+    std::function<PulseBell::Clock::time_point()> function()
+    {
+        return [this] { return now; };
+    }
+};
+
+int entriesIn(const char *folder)
+{
+    return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+// Polls in small steps: a failed try takes about a millisecond, and QTRY's
+// 50 ms steps would make a thousand of them take a minute.
+template <typename Condition> bool waitFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 LoadedBell shortBell()
 {
     LoadedBell bell{LoadedBell::Kind::Sound, {44100, 2, std::vector<std::int16_t>(2 * 4410, 1000)}};
@@ -135,6 +165,8 @@ class PulseBellTest : public QObject
 private slots:
     void withoutAServerSilentAndThePlatformBell_data();
     void withoutAServerSilentAndThePlatformBell();
+    void aThousandFailedTriesLeaveNothingBehind_data();
+    void aThousandFailedTriesLeaveNothingBehind();
     void oneStreamForEveryRing();
 };
 
@@ -158,14 +190,16 @@ void PulseBellTest::withoutAServerSilentAndThePlatformBell()
         qputenv("PULSE_SERVER", ("unix:" + user.path() + server).toUtf8());
     std::atomic<int> loads = 0;
     std::atomic<int> platformBells = 0;
+    TestClock clock;
     StderrCapture stderrText;
     {
-        PulseBell bell({"Test", "io.github.smallgames.Test"},
-                       [&] {
-                           ++loads;
-                           return shortBell();
-                       },
-                       [&] { ++platformBells; });
+        PulseBell bell(
+            {"Test", "io.github.smallgames.Test"},
+            [&] {
+                ++loads;
+                return shortBell();
+            },
+            [&] { ++platformBells; }, clock.function());
         QCOMPARE(bell.state(), PulseBell::State::Idle);
 
         const PulseBell::State first = bell.ring();
@@ -178,6 +212,45 @@ void PulseBellTest::withoutAServerSilentAndThePlatformBell()
     QCOMPARE(loads.load(), 0);
     QCOMPARE(stderrText.text(), QByteArray());
     QVERIFY(!QFile::exists(user.path() + "/pulse/pid"));
+}
+
+void PulseBellTest::aThousandFailedTriesLeaveNothingBehind_data()
+{
+    withoutAServerSilentAndThePlatformBell_data();
+}
+
+// Reelora spinning with no server tries once a second: a thousand tries, a
+// second apart on the test's clock, each a real attempt on the sound
+// thread, each ring handed to the platform's bell once its try failed,
+// leave the threads and descriptors of the first try, and say nothing.
+void PulseBellTest::aThousandFailedTriesLeaveNothingBehind()
+{
+    QFETCH(QString, server);
+    FreshUser user;
+    if (!server.isEmpty())
+        qputenv("PULSE_SERVER", ("unix:" + user.path() + server).toUtf8());
+    std::atomic<int> platformBells = 0;
+    TestClock clock;
+    StderrCapture stderrText;
+    {
+        PulseBell bell(
+            {"Test", "io.github.smallgames.Test"}, &shortBell, [&] { ++platformBells; }, clock.function());
+        bell.ring();
+        QVERIFY(waitFor([&] { return platformBells == 1; }));
+        const int threads = entriesIn("/proc/self/task");
+        const int descriptors = entriesIn("/proc/self/fd");
+
+        for (int tries = 2; tries <= 1000; ++tries) {
+            QCOMPARE(bell.ring(), PulseBell::State::Unavailable);
+            clock.now += std::chrono::seconds(1);
+            QCOMPARE(bell.ring(), PulseBell::State::Connecting);
+            QVERIFY2(waitFor([&] { return platformBells == tries; }), qPrintable(QString::number(tries)));
+        }
+        QCOMPARE(bell.state(), PulseBell::State::Unavailable);
+        QCOMPARE(entriesIn("/proc/self/task"), threads);
+        QCOMPARE(entriesIn("/proc/self/fd"), descriptors);
+    }
+    QCOMPARE(stderrText.text(), QByteArray());
 }
 
 // Reel 3 beeps twenty times a second: every ring goes to the one stream
