@@ -193,20 +193,20 @@ void PulseBellTest::withoutAServerSilentAndThePlatformBell()
     TestClock clock;
     StderrCapture stderrText;
     {
-        PulseBell bell(
+        const auto bell = form::sound::makePulseBell(
             {"Test", "io.github.smallgames.Test"},
             [&] {
                 ++loads;
                 return shortBell();
             },
             [&] { ++platformBells; }, clock.function());
-        QCOMPARE(bell.state(), PulseBell::State::Idle);
+        QCOMPARE(bell->state(), PulseBell::State::Idle);
 
-        const PulseBell::State first = bell.ring();
+        const PulseBell::State first = bell->ring();
         QVERIFY(first == PulseBell::State::Connecting || first == PulseBell::State::Unavailable);
-        QTRY_COMPARE(bell.state(), PulseBell::State::Unavailable);
-        QCOMPARE(bell.ring(), PulseBell::State::Unavailable);
-        QCOMPARE(bell.ring(), PulseBell::State::Unavailable);
+        QTRY_COMPARE(bell->state(), PulseBell::State::Unavailable);
+        QCOMPARE(bell->ring(), PulseBell::State::Unavailable);
+        QCOMPARE(bell->ring(), PulseBell::State::Unavailable);
         QCOMPARE(platformBells.load(), first == PulseBell::State::Connecting ? 1 : 0);
     }
     QCOMPARE(loads.load(), 0);
@@ -233,20 +233,20 @@ void PulseBellTest::aThousandFailedTriesLeaveNothingBehind()
     TestClock clock;
     StderrCapture stderrText;
     {
-        PulseBell bell(
+        const auto bell = form::sound::makePulseBell(
             {"Test", "io.github.smallgames.Test"}, &shortBell, [&] { ++platformBells; }, clock.function());
-        bell.ring();
+        bell->ring();
         QVERIFY(waitFor([&] { return platformBells == 1; }));
         const int threads = entriesIn("/proc/self/task");
         const int descriptors = entriesIn("/proc/self/fd");
 
         for (int tries = 2; tries <= 1000; ++tries) {
-            QCOMPARE(bell.ring(), PulseBell::State::Unavailable);
+            QCOMPARE(bell->ring(), PulseBell::State::Unavailable);
             clock.now += std::chrono::seconds(1);
-            QCOMPARE(bell.ring(), PulseBell::State::Connecting);
+            QCOMPARE(bell->ring(), PulseBell::State::Connecting);
             QVERIFY2(waitFor([&] { return platformBells == tries; }), qPrintable(QString::number(tries)));
         }
-        QCOMPARE(bell.state(), PulseBell::State::Unavailable);
+        QCOMPARE(bell->state(), PulseBell::State::Unavailable);
         QCOMPARE(entriesIn("/proc/self/task"), threads);
         QCOMPARE(entriesIn("/proc/self/fd"), descriptors);
     }
@@ -268,14 +268,16 @@ void PulseBellTest::oneStreamForEveryRing()
     std::atomic<int> loads = 0;
     StderrCapture stderrText;
     {
-        PulseBell bell({"Test", "io.github.smallgames.Test"}, [&] {
-            ++loads;
-            return shortBell();
-        }, {});
-        bell.ring();
-        QTRY_COMPARE(bell.state(), PulseBell::State::Ready);
+        const auto bell = form::sound::makePulseBell({"Test", "io.github.smallgames.Test"},
+                                                     [&] {
+                                                         ++loads;
+                                                         return shortBell();
+                                                     },
+                                                     {});
+        bell->ring();
+        QTRY_COMPARE(bell->state(), PulseBell::State::Ready);
         for (int i = 0; i < 20; ++i)
-            QCOMPARE(bell.ring(), PulseBell::State::Ready);
+            QCOMPARE(bell->ring(), PulseBell::State::Ready);
         QCOMPARE(server.playbackStreams(), 1);
         const auto streams = server.control({"list", "sink-inputs"});
         QVERIFY(streams);

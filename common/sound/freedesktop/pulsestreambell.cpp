@@ -1,11 +1,17 @@
 #include "pulsebell.h"
 
+#include "bellplayer.h"
+#include "pcmstream.h"
+
 #include <pulse/context.h>
 #include <pulse/mainloop-api.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace form::sound {
 
@@ -31,18 +37,71 @@ pa_proplist *applicationProperties(const PulseBell::Identity &identity)
     return properties;
 }
 
+// The bell on a libpulse stream, driven from a threaded main loop: its
+// thread is the sound thread.
+class PulseStreamBell final : public PulseBell, PcmStream
+{
+public:
+    PulseStreamBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell,
+                    std::function<Clock::time_point()> now);
+    ~PulseStreamBell() override;
+    PulseStreamBell(const PulseStreamBell &) = delete;
+    PulseStreamBell &operator=(const PulseStreamBell &) = delete;
+
+    State ring() override;
+    State state() const override { return m_connection.state(); }
+
+private:
+    bool startSoundThread();
+    void requestConnection();
+    void connect();
+    void disconnect();
+    void openStream();
+    void failed();
+    void leaveForGood();
+    void ringNow();
+    void waitForBellToEnd();
+
+    void write(const void *data, std::size_t bytes, Seek seek) override;
+
+    static void onConnectionRequested(pa_mainloop_api *api, void *self);
+    static void onDisconnectRequested(pa_mainloop_api *api, void *self);
+    static void onContextState(pa_context *context, void *self);
+    static void onStreamState(pa_stream *stream, void *self);
+    static void onDrained(pa_stream *stream, int success, void *self);
+
+    Identity m_identity;
+    std::function<LoadedBell()> m_load;
+    std::function<void()> m_platformBell;
+    std::function<Clock::time_point()> m_now;
+    BellConnection m_connection;
+
+    pa_threaded_mainloop *m_mainloop = nullptr;
+    // Sound thread, or with the lock held.
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    bool m_loaded = false;
+    bool m_closing = false;
+    DecodedSound m_sound;
+    std::unique_ptr<BellPlayer> m_player;
+    std::chrono::steady_clock::time_point m_lastRing;
+
+    std::mutex m_drainMutex;
+    std::condition_variable m_drainDone;
+    bool m_drained = false;
+};
+
 } // namespace
 
-PulseBell::PulseBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell,
-                     std::function<Clock::time_point()> now)
+PulseStreamBell::PulseStreamBell(Identity identity, std::function<LoadedBell()> load,
+                                 std::function<void()> platformBell, std::function<Clock::time_point()> now)
     : m_identity(std::move(identity)),
       m_load(std::move(load)),
       m_platformBell(std::move(platformBell)),
       m_now(std::move(now))
-{
-}
+{}
 
-PulseBell::~PulseBell()
+PulseStreamBell::~PulseStreamBell()
 {
     if (!m_mainloop)
         return;
@@ -55,7 +114,7 @@ PulseBell::~PulseBell()
     pa_threaded_mainloop_free(m_mainloop);
 }
 
-PulseBell::State PulseBell::ring()
+PulseBell::State PulseStreamBell::ring()
 {
     switch (m_connection.ring(m_now())) {
     case BellConnection::Ring::Play: {
@@ -84,7 +143,7 @@ PulseBell::State PulseBell::ring()
     return m_connection.state();
 }
 
-bool PulseBell::startSoundThread()
+bool PulseStreamBell::startSoundThread()
 {
     m_mainloop = pa_threaded_mainloop_new();
     if (!m_mainloop)
@@ -99,14 +158,15 @@ bool PulseBell::startSoundThread()
 
 // Finding the server may ask the X display for its address and waits for
 // the socket: the sound thread does it, not the ring's.
-void PulseBell::requestConnection()
+void PulseStreamBell::requestConnection()
 {
     pa_threaded_mainloop_lock(m_mainloop);
-    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_mainloop), &PulseBell::onConnectionRequested, this);
+    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_mainloop), &PulseStreamBell::onConnectionRequested,
+                         this);
     pa_threaded_mainloop_unlock(m_mainloop);
 }
 
-void PulseBell::connect()
+void PulseStreamBell::connect()
 {
     if (m_closing)
         return;
@@ -119,7 +179,7 @@ void PulseBell::connect()
         failed();
         return;
     }
-    pa_context_set_state_callback(m_context, &PulseBell::onContextState, this);
+    pa_context_set_state_callback(m_context, &PulseStreamBell::onContextState, this);
     // No autospawn: a desktop without a sound server gets silence, not a
     // server started behind its back.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
@@ -128,7 +188,7 @@ void PulseBell::connect()
 
 // What a connection that failed or was lost leaves behind goes before the
 // next one is made, so a thousand tries leave no more than one.
-void PulseBell::disconnect()
+void PulseStreamBell::disconnect()
 {
     if (m_stream) {
         pa_stream_set_state_callback(m_stream, nullptr, nullptr);
@@ -146,7 +206,7 @@ void PulseBell::disconnect()
 
 // On the sound thread, with the lock held. A ring never takes the lock
 // while a connection opens, so loading here keeps no beep waiting.
-void PulseBell::openStream()
+void PulseStreamBell::openStream()
 {
     if (!m_loaded) {
         m_loaded = true;
@@ -178,7 +238,7 @@ void PulseBell::openStream()
         failed();
         return;
     }
-    pa_stream_set_state_callback(m_stream, &PulseBell::onStreamState, this);
+    pa_stream_set_state_callback(m_stream, &PulseStreamBell::onStreamState, this);
     pa_buffer_attr buffer;
     buffer.maxlength = std::uint32_t(-1);
     buffer.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatency, &spec));
@@ -187,11 +247,12 @@ void PulseBell::openStream()
     // but makes PulseAudio itself spend three times the CPU.
     buffer.minreq = std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
-    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
+        < 0)
         failed();
 }
 
-void PulseBell::failed()
+void PulseStreamBell::failed()
 {
     if (m_connection.failed() && m_platformBell)
         m_platformBell();
@@ -199,19 +260,20 @@ void PulseBell::failed()
 
 // From a context callback, where the context cannot go yet: the connection
 // is closed right after, and nothing of it reaches the bell meanwhile.
-void PulseBell::leaveForGood()
+void PulseStreamBell::leaveForGood()
 {
     pa_context_set_state_callback(m_context, nullptr, nullptr);
-    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_mainloop), &PulseBell::onDisconnectRequested, this);
+    pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_mainloop), &PulseStreamBell::onDisconnectRequested,
+                         this);
 }
 
-void PulseBell::ringNow()
+void PulseStreamBell::ringNow()
 {
     m_player->ring();
     m_lastRing = std::chrono::steady_clock::now();
 }
 
-void PulseBell::waitForBellToEnd()
+void PulseStreamBell::waitForBellToEnd()
 {
     pa_threaded_mainloop_lock(m_mainloop);
     pa_operation *drain = nullptr;
@@ -220,7 +282,7 @@ void PulseBell::waitForBellToEnd()
         const auto rest = m_lastRing + m_sound.length() - std::chrono::steady_clock::now();
         if (rest.count() > 0) {
             deadline += rest + kDrainSlack;
-            drain = pa_stream_drain(m_stream, &PulseBell::onDrained, this);
+            drain = pa_stream_drain(m_stream, &PulseStreamBell::onDrained, this);
         }
     }
     pa_threaded_mainloop_unlock(m_mainloop);
@@ -236,25 +298,25 @@ void PulseBell::waitForBellToEnd()
     pa_threaded_mainloop_unlock(m_mainloop);
 }
 
-void PulseBell::write(const void *data, std::size_t bytes, Seek seek)
+void PulseStreamBell::write(const void *data, std::size_t bytes, Seek seek)
 {
     pa_stream_write(m_stream, data, bytes, nullptr, 0,
                     seek == Seek::AtReadPosition ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
 }
 
-void PulseBell::onConnectionRequested(pa_mainloop_api *, void *self)
+void PulseStreamBell::onConnectionRequested(pa_mainloop_api *, void *self)
 {
-    static_cast<PulseBell *>(self)->connect();
+    static_cast<PulseStreamBell *>(self)->connect();
 }
 
-void PulseBell::onDisconnectRequested(pa_mainloop_api *, void *self)
+void PulseStreamBell::onDisconnectRequested(pa_mainloop_api *, void *self)
 {
-    static_cast<PulseBell *>(self)->disconnect();
+    static_cast<PulseStreamBell *>(self)->disconnect();
 }
 
-void PulseBell::onContextState(pa_context *context, void *self)
+void PulseStreamBell::onContextState(pa_context *context, void *self)
 {
-    auto *bell = static_cast<PulseBell *>(self);
+    auto *bell = static_cast<PulseStreamBell *>(self);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
         bell->openStream();
@@ -268,9 +330,9 @@ void PulseBell::onContextState(pa_context *context, void *self)
     }
 }
 
-void PulseBell::onStreamState(pa_stream *stream, void *self)
+void PulseStreamBell::onStreamState(pa_stream *stream, void *self)
 {
-    auto *bell = static_cast<PulseBell *>(self);
+    auto *bell = static_cast<PulseStreamBell *>(self);
     switch (pa_stream_get_state(stream)) {
     case PA_STREAM_READY:
         if (bell->m_connection.opened())
@@ -285,12 +347,20 @@ void PulseBell::onStreamState(pa_stream *stream, void *self)
     }
 }
 
-void PulseBell::onDrained(pa_stream *, int, void *self)
+void PulseStreamBell::onDrained(pa_stream *, int, void *self)
 {
-    auto *bell = static_cast<PulseBell *>(self);
+    auto *bell = static_cast<PulseStreamBell *>(self);
     std::lock_guard lock(bell->m_drainMutex);
     bell->m_drained = true;
     bell->m_drainDone.notify_all();
+}
+
+std::unique_ptr<PulseBell> makePulseBell(PulseBell::Identity identity, std::function<LoadedBell()> load,
+                                         std::function<void()> platformBell,
+                                         std::function<PulseBell::Clock::time_point()> now)
+{
+    return std::make_unique<PulseStreamBell>(std::move(identity), std::move(load), std::move(platformBell),
+                                             std::move(now));
 }
 
 } // namespace form::sound
