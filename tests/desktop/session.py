@@ -1,92 +1,40 @@
-"""A private desktop session for one test: its own HOME and XDG_RUNTIME_DIR,
-a D-Bus session bus with the AT-SPI accessibility bus on it, a sound server,
-and a display: Xvfb with the openbox window manager, or a headless weston.
+#!/usr/bin/python3
+"""A private desktop session: its own HOME and XDG_RUNTIME_DIR, a D-Bus
+session bus, optionally the AT-SPI accessibility bus on it, a sound server
+(PulseAudio, PipeWire or none) and a display (Xvfb, with or without the
+openbox window manager; a headless weston; or none).
+
+    with Session(name, display="x11", sound="pipewire") as s:
+        subprocess.run(program, env=s.env)
 
 Every service is started here, waited for on something it shows (a display
 number written back, a bus address, a bus name, a root window property, a
-socket), and stopped by its process id when the session ends."""
+socket that answers), and stopped by its process id when the session ends.
 
+As a command, it runs one command in a session of its own and stops every
+service after, also on Ctrl-C; the exit status is the command's:
+
+    session.py run [--display x11|wayland|none] [--sound pulseaudio|pipewire|none]
+                   [--no-accessibility] [--keep] -- COMMAND [ARG...]
+
+The services' logs are kept, and their folder named, with --keep (or
+DESKTOP_TEST_KEEP=1), or when the command fails."""
+
+import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
 
-
-class MissingPackage(RuntimeError):
-    pass
-
-
-def need_program(program, package):
-    path = shutil.which(program)
-    if not path:
-        raise MissingPackage(f"'{program}' is missing: install the Debian package {package}")
-    return path
-
-
-def need_file(path, package):
-    if not Path(path).exists():
-        raise MissingPackage(f"{path} is missing: install the Debian package {package}")
-    return str(path)
-
-
-def wait_until(condition, timeout, what):
-    """Polls condition() until it returns something true, and returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise TimeoutError(f"waited {timeout} s for {what}")
-        time.sleep(0.01)
-
-
-def read_line_from(fd, timeout, what):
-    """Reads one line a service writes back to a pipe once it is ready."""
-    import select
-    data = b""
-    deadline = time.monotonic() + timeout
-    while not data.endswith(b"\n"):
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise TimeoutError(f"waited {timeout} s for {what}")
-        chunk = os.read(fd, 256)
-        if not chunk:
-            raise RuntimeError(f"{what}: the service ended before it was ready")
-        data += chunk
-    return data.decode().strip()
-
-
-class Service:
-    """One process of the session, its output kept in the session's folder."""
-
-    def __init__(self, name, argv, env, log_dir, pass_fds=()):
-        self.name = name
-        self.log = log_dir / f"{name}.log"
-        with open(self.log, "wb") as log:
-            self.process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log,
-                                            stderr=subprocess.STDOUT, pass_fds=pass_fds)
-
-    @property
-    def pid(self):
-        return self.process.pid
-
-    def running(self):
-        return self.process.poll() is None
-
-    def stop(self):
-        if self.running():
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+from services import (MissingPackage, Service, need_file, need_program,  # noqa: E402,F401
+                      read_line_from, wait_until)
+from soundserver import SERVERS  # noqa: E402
 
 
 def dbus_call(address, destination, path, interface, method, signature=None, args=None,
@@ -113,20 +61,35 @@ def name_owner_pid(address, name):
 
 
 class Session:
-    """The parts every platform shares; a subclass adds the display."""
+    """The parts every platform shares; a subclass adds the display.
+    Session(name, display="x11" | "wayland", ...) makes that subclass."""
 
     platform = None
 
-    def __init__(self, name):
+    def __new__(cls, *args, display=None, **kwargs):
+        if cls is Session and display is not None:
+            displays = {"x11": X11Session, "wayland": WaylandSession}
+            if display not in displays:
+                raise ValueError(f"no display {display!r}: x11, wayland or None")
+            cls = displays[display]
+        return super().__new__(cls)
+
+    def __init__(self, name, display=None, sound="pulseaudio", accessibility=True,
+                 start_sound=True, sink_rate=44100):
+        if display != self.platform:
+            raise ValueError(f"a {type(self).__name__} has the display {self.platform!r}")
+        if sound is not None and sound not in SERVERS:
+            raise ValueError(f"no sound server {sound!r}: {', '.join(SERVERS)} or None")
         need_program("dbus-daemon", "dbus-daemon")
-        try:
-            import gi
-            gi.require_version("Gio", "2.0")
-        except (ImportError, ValueError) as error:
-            raise MissingPackage(f"GObject for Python is missing ({error}): install the Debian "
-                                 "package python3-gi") from error
-        self.launcher = need_file("/usr/libexec/at-spi-bus-launcher", "at-spi2-core")
-        self.pulseaudio = need_program("pulseaudio", "pulseaudio")
+        self.accessibility = accessibility
+        if accessibility:
+            try:
+                import gi
+                gi.require_version("Gio", "2.0")
+            except (ImportError, ValueError) as error:
+                raise MissingPackage(f"GObject for Python is missing ({error}): install the "
+                                     "Debian package python3-gi") from error
+            self.launcher = need_file("/usr/libexec/at-spi-bus-launcher", "at-spi2-core")
         self.root = Path(tempfile.mkdtemp(prefix=f"desktop-{name}-"))
         self.home = self.root / "home"
         self.runtime = self.root / "run"
@@ -136,19 +99,21 @@ class Session:
         self.runtime.mkdir(mode=0o700)
         os.chmod(self.runtime, 0o700)
         self.services = []
-        self.env = {
+        # What every process of the session sees, the display's and the
+        # buses' addresses left out.
+        self.base_env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "LANG": "C.UTF-8",
             "HOME": str(self.home),
             "XDG_RUNTIME_DIR": str(self.runtime),
-            "XDG_SESSION_TYPE": self.platform,
         }
+        self.env = dict(self.base_env, XDG_SESSION_TYPE=self.platform or "tty")
         # The sanitizer build's settings reach the programs, with the reports
         # of the libraries below them that a desktop brings suppressed. Other
         # builds ignore them.
-        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        for variable in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if variable in os.environ:
+                self.env[variable] = os.environ[variable]
         self.env["ASAN_OPTIONS"] = ":".join(filter(None, [
             self.env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0",
             f"suppressions={HERE / 'asan-suppressions.txt'}"]))
@@ -157,14 +122,27 @@ class Session:
             f"suppressions={HERE / 'lsan-suppressions.txt'}"]))
         self.accessibility_bus = None
         self.keep = bool(os.environ.get("DESKTOP_TEST_KEEP"))
+        try:
+            self.sound = SERVERS[sound](self, sink_rate) if sound else None
+        except BaseException:
+            shutil.rmtree(self.root, ignore_errors=True)
+            raise
+        self.start_sound = start_sound
+        # Where the sound server serves, whether it runs yet or never: with
+        # none, a program finds no server rather than one outside the session.
+        self.env["PULSE_SERVER"] = f"unix:{self.runtime / 'pulse' / 'native'}"
 
     def start_service(self, name, argv, **kwargs):
         service = Service(name, argv, self.env, self.logs, **kwargs)
         self.services.append(service)
         return service
 
+    def service(self, name):
+        """The running service of that name (the display's: "Xvfb", "weston")."""
+        return next(s for s in self.services if s.name == name)
+
     def start_display(self):
-        raise NotImplementedError
+        pass
 
     def start_bus(self):
         read_end, write_end = os.pipe()
@@ -175,9 +153,12 @@ class Session:
                  f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
                 pass_fds=(write_end,))
             os.close(write_end)
+            write_end = None
             self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read_end, 10, "the session bus")
         finally:
             os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
 
     def start_accessibility_bus(self):
         # Started here rather than D-Bus activated, so that its process id is ours.
@@ -192,8 +173,10 @@ class Session:
         try:
             self.start_display()
             self.start_bus()
-            self.start_accessibility_bus()
-            self.start_sound_server()
+            if self.accessibility:
+                self.start_accessibility_bus()
+            if self.sound and self.start_sound:
+                self.sound.start()
             self.start_desktop()
         except BaseException:
             self.keep = True
@@ -204,15 +187,6 @@ class Session:
 
     def start_desktop(self):
         pass
-
-    def start_sound_server(self):
-        # A desktop has one: the programs' beeps go to a sink that plays nowhere.
-        self.start_service("pulseaudio", [
-            self.pulseaudio, "-n", "--daemonize=no", "--use-pid-file=no", "--exit-idle-time=-1",
-            "--log-target=stderr", "--load=module-native-protocol-unix",
-            "--load=module-null-sink sink_name=desktop"])
-        socket = self.runtime / "pulse" / "native"
-        wait_until(socket.is_socket, 10, f"the sound server's socket {socket}")
 
     def stop_registry(self):
         # The registry daemon is D-Bus activated on the accessibility bus and
@@ -231,6 +205,8 @@ class Session:
 
     def __exit__(self, *exc):
         self.stop_registry()
+        if self.sound:
+            self.sound.close()
         for service in reversed(self.services):
             service.stop()
         if self.keep or exc[0] is not None:
@@ -240,28 +216,32 @@ class Session:
         return False
 
     def service_logs(self):
-        return "\n".join(f"--- {s.name} ---\n{s.log.read_text(errors='replace')}"
-                         for s in self.services if s.log.exists())
+        logs = sorted(self.logs.glob("*.log"))
+        return "\n".join(f"--- {log.stem} ---\n{log.read_text(errors='replace')}" for log in logs)
 
 
 class X11Session(Session):
-    """Xvfb on a display of its own with openbox managing the windows. The
-    openbox set-up gives the work area a margin at the top and left and puts
-    windows that ask for no place under the pointer, which waits at the
-    screen's centre, so a window's first place shows whether it chose it."""
+    """Xvfb on a display of its own, by default with openbox managing the
+    windows. The openbox set-up gives the work area a margin at the top and
+    left and puts windows that ask for no place under the pointer, which
+    waits at the screen's centre, so a window's first place shows whether it
+    chose it. Without a window manager (window_manager=False) a window maps
+    where it asks, undecorated, as the benchmarks want it."""
 
     platform = "x11"
     width, height = 1024, 768
     margin_left, margin_top = 48, 32
 
-    def __init__(self, name):
-        super().__init__(name)
+    def __init__(self, name, display="x11", window_manager=True, **options):
+        self.window_manager = window_manager
         need_program("Xvfb", "xvfb")
-        need_program("openbox", "openbox")
-        need_program("xprop", "x11-utils")
-        need_program("xwininfo", "x11-utils")
-        need_program("wmctrl", "wmctrl")
-        need_program("xdotool", "xdotool")
+        if window_manager:
+            need_program("openbox", "openbox")
+            need_program("xprop", "x11-utils")
+            need_program("xwininfo", "x11-utils")
+            need_program("wmctrl", "wmctrl")
+            need_program("xdotool", "xdotool")
+        super().__init__(name, display=display, **options)
         self.env["QT_QPA_PLATFORM"] = "xcb"
 
     def start_display(self):
@@ -286,6 +266,8 @@ class X11Session(Session):
                               timeout=10).stdout
 
     def start_desktop(self):
+        if not self.window_manager:
+            return
         config = self.root / "openbox-rc.xml"
         config.write_text((HERE / "openbox-rc.xml").read_text()
                           .replace("@LEFT@", str(self.margin_left))
@@ -329,16 +311,27 @@ class X11Session(Session):
         return x - left, y - top
 
 
+def qt_plugin_folder():
+    """Qt's plugin folder, as Qt itself reports it."""
+    qtpaths = need_program("qtpaths6", "qt6-base-dev-tools")
+    return subprocess.run([qtpaths, "--query", "QT_INSTALL_PLUGINS"], capture_output=True,
+                          text=True, check=True, timeout=10).stdout.strip()
+
+
 class WaylandSession(Session):
     """weston's headless back end on a socket in the private runtime folder,
-    and no DISPLAY, so nothing can fall back to X."""
+    and no DISPLAY, so nothing can fall back to X. With screenshots=True weston
+    renders (with pixman) and lets any client take a picture of the screen."""
 
     platform = "wayland"
 
-    def __init__(self, name, qt_platform_plugins, screenshots=False):
-        super().__init__(name)
+    def __init__(self, name, qt_platform_plugins=None, screenshots=False, display="wayland",
+                 **options):
         self.weston = need_program("weston", "weston")
+        if qt_platform_plugins is None:
+            qt_platform_plugins = Path(qt_plugin_folder()) / "platforms"
         need_file(Path(qt_platform_plugins) / "libqwayland-generic.so", "qt6-wayland")
+        super().__init__(name, display=display, **options)
         self.socket = "wayland-test"
         self.screenshots = screenshots
         self.env["QT_QPA_PLATFORM"] = "wayland"
@@ -357,3 +350,82 @@ class WaylandSession(Session):
                    f"weston's socket {socket}")
         if not self.compositor.running():
             raise RuntimeError("weston ended at start:\n" + self.compositor.log.read_text())
+
+
+# What names a session in the caller's environment: the command sees the
+# private session's instead, or none.
+OUTSIDE_SESSION = ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XAUTHORITY",
+                   "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "PULSE_SERVER", "PULSE_SINK",
+                   "PULSE_SOURCE", "PULSE_COOKIE", "PIPEWIRE_REMOTE", "PIPEWIRE_RUNTIME_DIR",
+                   "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM")
+
+
+def command_env(session, outside):
+    env = {k: v for k, v in outside.items() if k not in OUTSIDE_SESSION}
+    env.update(session.env)
+    return env
+
+
+def run_command(args):
+    display = None if args.display == "none" else args.display
+    sound = None if args.sound == "none" else args.sound
+    try:
+        session = Session("run", display=display, sound=sound,
+                          accessibility=not args.no_accessibility)
+    except MissingPackage as missing:
+        print(f"session: {missing}", file=sys.stderr)
+        return 125
+    forwarded = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+    previous = {sig: signal.getsignal(sig) for sig in forwarded}
+    command = None
+
+    # Until the command has ended and every service is stopped, a signal
+    # goes on to the command and does not cut the clean-up short.
+    def forward(sig, _frame):
+        if command is not None and command.poll() is None:
+            command.send_signal(sig)
+        elif command is None:
+            raise KeyboardInterrupt
+    for sig in forwarded:
+        signal.signal(sig, forward)
+    try:
+        with session:
+            if args.keep:
+                session.keep = True
+            try:
+                command = subprocess.Popen(args.command, env=command_env(session, os.environ))
+            except OSError as error:
+                print(f"session: {args.command[0]}: {error.strerror}", file=sys.stderr)
+                return 127 if isinstance(error, FileNotFoundError) else 126
+            status = command.wait()
+            if status != 0:
+                session.keep = True
+                print(f"session: {args.command[0]} ended with status {status}; the services' "
+                      f"logs are in {session.logs}", file=sys.stderr)
+    except KeyboardInterrupt:
+        return 130
+    except (TimeoutError, RuntimeError) as failure:
+        print(f"session: {failure}", file=sys.stderr)
+        return 125
+    finally:
+        for sig, handler in previous.items():
+            signal.signal(sig, handler)
+    return 128 - status if status < 0 else status
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Runs a command in a private desktop session.")
+    commands = parser.add_subparsers(dest="action", required=True)
+    run = commands.add_parser("run", help="run COMMAND in a session of its own")
+    run.add_argument("--display", choices=["x11", "wayland", "none"], default="x11")
+    run.add_argument("--sound", choices=["pulseaudio", "pipewire", "none"], default="pulseaudio")
+    run.add_argument("--no-accessibility", action="store_true",
+                     help="no AT-SPI accessibility bus")
+    run.add_argument("--keep", action="store_true", help="keep the session's folder and logs")
+    run.add_argument("command", nargs="+", metavar="-- COMMAND")
+    args = parser.parse_args(argv)
+    return run_command(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,97 @@
+"""The processes of a private session: each started with its output in the
+session's folder, waited for on something it shows, and stopped by its
+process id."""
+
+import ctypes
+import os
+import select
+import shutil
+import signal
+import subprocess
+import time
+from pathlib import Path
+
+
+class MissingPackage(RuntimeError):
+    pass
+
+
+def need_program(program, package):
+    path = shutil.which(program)
+    if not path:
+        raise MissingPackage(f"'{program}' is missing: install the Debian package {package}")
+    return path
+
+
+def need_file(path, package):
+    if not Path(path).exists():
+        raise MissingPackage(f"{path} is missing: install the Debian package {package}")
+    return str(path)
+
+
+def wait_until(condition, timeout, what):
+    """Polls condition() until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"waited {timeout} s for {what}")
+        time.sleep(0.01)
+
+
+def read_line_from(fd, timeout, what):
+    """Reads one line a service writes back to a pipe once it is ready."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise TimeoutError(f"waited {timeout} s for {what}")
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise RuntimeError(f"{what}: the service ended before it was ready")
+        data += chunk
+    return data.decode().strip()
+
+
+_libc = ctypes.CDLL(None, use_errno=True)
+_PR_SET_PDEATHSIG = 1
+
+
+def _own_session_ended_with_parent():
+    # A session of its own, so that a Ctrl-C at the terminal reaches the
+    # command and not the services, which are stopped in order afterwards;
+    # and a SIGTERM when the launcher dies without stopping them.
+    os.setsid()
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+class Service:
+    """One process of the session, its output kept in the session's folder.
+    A service started again under the same name adds to the same log."""
+
+    def __init__(self, name, argv, env, log_dir, pass_fds=()):
+        self.name = name
+        self.log = log_dir / f"{name}.log"
+        with open(self.log, "ab") as log:
+            self.process = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log,
+                                            stderr=subprocess.STDOUT, pass_fds=pass_fds,
+                                            preexec_fn=_own_session_ended_with_parent)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def stop(self):
+        if self.running():
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
