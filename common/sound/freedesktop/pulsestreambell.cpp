@@ -4,6 +4,7 @@
 #include "pcmstream.h"
 
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop-api.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
@@ -11,6 +12,7 @@
 #include <pulse/timeval.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 namespace form::sound {
@@ -22,6 +24,13 @@ namespace {
 // renders in steps so coarse that reel 3's 49 ms beeps come 45 and 60 ms
 // apart; below 30 ms the server and this thread wake more for no gain.
 constexpr pa_usec_t kTargetLatency = 30 * PA_USEC_PER_MSEC;
+// How much the server asks for at a time. PulseAudio's own choice serves
+// it best: 20 ms there made the server spend 19.5% of a core for reel 3
+// against 4.4%. PipeWire's pulse server, left to choose, loses one restart
+// of the bell in twenty to forty (71 to 82 of 82 rings heard) and spends
+// 14% of a core; asked for 20 ms it heard 81 to 82 of 82 and spent 8%
+// (medians of 4 to 8 runs).
+constexpr pa_usec_t kPipeWireRequest = 20 * PA_USEC_PER_MSEC;
 // What the server may still hold beyond the rest of the sound when the
 // program ends: its own buffering of the stream.
 constexpr std::chrono::milliseconds kDrainSlack{150};
@@ -56,6 +65,7 @@ private:
     void requestConnection();
     void connect();
     void disconnect();
+    void askServer();
     void openStream();
     void failed();
     void leaveForGood();
@@ -67,6 +77,7 @@ private:
     static void onConnectionRequested(pa_mainloop_api *api, void *self);
     static void onDisconnectRequested(pa_mainloop_api *api, void *self);
     static void onContextState(pa_context *context, void *self);
+    static void onServerInfo(pa_context *context, const pa_server_info *info, void *self);
     static void onStreamState(pa_stream *stream, void *self);
     static void onDrained(pa_stream *stream, int success, void *self);
 
@@ -81,6 +92,7 @@ private:
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
     bool m_loaded = false;
+    bool m_servedByPipeWire = false;
     bool m_closing = false;
     DecodedSound m_sound;
     std::unique_ptr<BellPlayer> m_player;
@@ -204,6 +216,16 @@ void PulseStreamBell::disconnect()
     }
 }
 
+// Which server it is, PulseAudio or PipeWire's, decides the stream's request
+// size.
+void PulseStreamBell::askServer()
+{
+    if (pa_operation *asked = pa_context_get_server_info(m_context, &PulseStreamBell::onServerInfo, this))
+        pa_operation_unref(asked);
+    else
+        openStream();
+}
+
 // On the sound thread, with the lock held. A ring never takes the lock
 // while a connection opens, so loading here keeps no beep waiting.
 void PulseStreamBell::openStream()
@@ -243,9 +265,7 @@ void PulseStreamBell::openStream()
     buffer.maxlength = std::uint32_t(-1);
     buffer.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatency, &spec));
     buffer.prebuf = std::uint32_t(-1);
-    // The server's own choice: a larger one halves this thread's wake-ups
-    // but makes PulseAudio itself spend three times the CPU.
-    buffer.minreq = std::uint32_t(-1);
+    buffer.minreq = m_servedByPipeWire ? std::uint32_t(pa_usec_to_bytes(kPipeWireRequest, &spec)) : std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
     if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
         < 0)
@@ -319,7 +339,7 @@ void PulseStreamBell::onContextState(pa_context *context, void *self)
     auto *bell = static_cast<PulseStreamBell *>(self);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
-        bell->openStream();
+        bell->askServer();
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
@@ -328,6 +348,15 @@ void PulseStreamBell::onContextState(pa_context *context, void *self)
     default:
         break;
     }
+}
+
+void PulseStreamBell::onServerInfo(pa_context *context, const pa_server_info *info, void *self)
+{
+    auto *bell = static_cast<PulseStreamBell *>(self);
+    if (context != bell->m_context)
+        return;
+    bell->m_servedByPipeWire = info && info->server_name && std::strstr(info->server_name, "PipeWire");
+    bell->openStream();
 }
 
 void PulseStreamBell::onStreamState(pa_stream *stream, void *self)
