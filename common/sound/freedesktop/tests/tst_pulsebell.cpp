@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -12,6 +11,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 using form::sound::LoadedBell;
@@ -113,35 +113,19 @@ LoadedBell shortBell()
     return bell;
 }
 
-// A PulseAudio server of the test's own, with a null sink, on a socket in
-// the fresh user's runtime folder.
-class PrivatePulseServer
+// The sound server of the session the test runs in: tests/desktop/session.py
+// starts it, private to the test, and names it in PULSE_SERVER.
+class SessionServer
 {
 public:
-    explicit PrivatePulseServer(const QString &folder) : m_socket(folder + "/pulse-test-socket")
-    {
-        m_server.setProgram("pulseaudio");
-        m_server.setArguments({"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                               "--disable-shm=no", "-L",
-                               "module-native-protocol-unix auth-anonymous=1 socket=" + m_socket, "-L",
-                               "module-null-sink sink_name=test"});
-        m_server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start();
-    }
-    ~PrivatePulseServer()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-    QString address() const { return "unix:" + m_socket; }
-    bool started() { return m_server.waitForStarted(); }
-    bool answers() { return control({"info"}).has_value(); }
+    SessionServer() : m_address(qEnvironmentVariable("PULSE_SERVER")) {}
+    bool named() const { return !m_address.isEmpty(); }
+    QString address() const { return m_address; }
     std::optional<QByteArray> control(const QStringList &arguments)
     {
         QProcess pactl;
         pactl.setProcessChannelMode(QProcess::SeparateChannels);
-        pactl.start("pactl", QStringList{"--server=" + address()} + arguments);
+        pactl.start("pactl", QStringList{"--server=" + m_address} + arguments);
         if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
             return std::nullopt;
         return pactl.readAllStandardOutput();
@@ -153,8 +137,7 @@ public:
     }
 
 private:
-    QString m_socket;
-    QProcess m_server;
+    QString m_address;
 };
 
 } // namespace
@@ -258,12 +241,11 @@ void PulseBellTest::aThousandFailedTriesLeaveNothingBehind()
 // with the bell.
 void PulseBellTest::oneStreamForEveryRing()
 {
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
-        QSKIP("needs pulseaudio and pactl (tools/packages/tests-sound.txt)");
+    SessionServer server;
+    if (!server.named())
+        QSKIP("needs a sound server: run it as tests/desktop/session.py run --sound pulseaudio -- "
+              "tst_pulsebell");
     FreshUser user;
-    PrivatePulseServer server(user.path());
-    QVERIFY(server.started());
-    QTRY_VERIFY(server.answers());
     qputenv("PULSE_SERVER", server.address().toUtf8());
     std::atomic<int> loads = 0;
     StderrCapture stderrText;
