@@ -3,10 +3,11 @@
 //
 //   bellringer INTERVAL_MS [RINGS]
 //
-// rings at once and every INTERVAL_MS after, RINGS times, or until its
-// standard input closes; then ends as a program does, its last bell heard
-// out. It prints "ringing" after the first ring and "rang N" at the end, and
-// nothing on standard error.
+// rings once at start, which opens the bell's stream, and prints "ringing";
+// from the first line on its standard input it rings every INTERVAL_MS,
+// RINGS times, or without RINGS until that input closes. Then it ends as a program does,
+// its last bell heard out, and prints "rang N", N counting every ring. It
+// writes nothing on standard error.
 #include "sound/desktopbeep.h"
 
 #include <QCoreApplication>
@@ -29,31 +30,40 @@ int main(int argc, char *argv[])
 
     form::DesktopBeep beep;
     int rung = 0;
+    int timed = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(interval);
     const auto ring = [&] {
         beep.play();
-        if (++rung == 1) {
-            std::printf("ringing\n");
-            std::fflush(stdout);
-        }
-        if (rung == rings)
-            app.quit();
+        ++rung;
     };
-    QObject::connect(&timer, &QTimer::timeout, &app, ring);
+    QObject::connect(&timer, &QTimer::timeout, &app, [&] {
+        ring();
+        if (++timed == rings)
+            app.quit();
+    });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buffer[256];
-        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
-            app.quit();
+        if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            if (rings == 0)
+                app.quit();
+            return;
+        }
+        if (!timer.isActive()) {
+            ring();
+            if (++timed == rings)
+                app.quit();
+            timer.start();
+        }
     });
-    if (rings > 0)
-        input.setEnabled(false);
 
     ring();
-    timer.start();
+    std::printf("ringing\n");
+    std::fflush(stdout);
     app.exec();
     timer.stop();
     std::printf("rang %d\n", rung);

@@ -4,9 +4,9 @@ PipeWire with pipewire-pulse), rung by bellringer as the programs ring it,
 through the sound module. The null sink's monitor is recorded and the beeps
 in it found by the beep counter:
 
-- rung every 49 ms for 2 s, the recording holds each ring as a restart of
-  the bell from its beginning, and the last bell whole: it was heard out
-  before the ringer ended;
+- rung every 49 ms for 2 s once its stream is open, the recording holds
+  each ring as a restart of the bell from its beginning, and the last bell
+  whole: it was heard out before the ringer ended;
 - a server that starts after the ringer, and one killed and started again
   under it, are heard at >= 90% of the rings from 2 s after they answer.
 
@@ -27,7 +27,7 @@ from session import Session, wait_until  # noqa: E402
 
 BELL = "/usr/share/sounds/freedesktop/stereo/bell.oga"
 INTERVAL_MS = 49
-RINGS = 41  # 2 s
+RINGS = 41  # 2 s, after the ring that opens the stream
 # Heard again from this long after the server answers...
 RETURN_S = 2.0
 # ...judged over this long.
@@ -54,7 +54,8 @@ def ending_match(recording):
 
 
 class Ringer:
-    """bellringer in the session, once it has rung."""
+    """bellringer in the session, once it has rung the ring that opens its
+    stream."""
 
     def __init__(self, session, rings=None):
         argv = [ringer_program, str(INTERVAL_MS)] + ([str(rings)] if rings else [])
@@ -65,6 +66,11 @@ class Ringer:
         if first != "ringing":
             self.kill()
             raise AssertionError(f"the ringer did not ring: {first!r}")
+
+    def go_on(self):
+        """From now, a ring every INTERVAL_MS."""
+        self.process.stdin.write("go\n")
+        self.process.stdin.flush()
 
     def finish(self):
         """Closes the ringer's input, which ends the ringing where it goes on
@@ -110,8 +116,13 @@ class BellOnServerTest(unittest.TestCase):
         with Session("bell", sound=server, accessibility=False) as session:
             recording = session.sound.record(self.folder / "rings.raw")
             first_sample_time(recording)
-            status, last_line, err = self.ringer(session, RINGS).finish()
-            self.assertEqual((status, last_line, err), (0, f"rang {RINGS}", ""))
+            ringer = self.ringer(session, RINGS)
+            # The rings that come while the stream opens wait for it as one,
+            # however many: what is judged are the rings on the open stream.
+            wait_until(lambda: ringer.playing_on(session), 10, "the ringer's stream on the server")
+            ringer.go_on()
+            status, last_line, err = ringer.finish()
+            self.assertEqual((status, last_line, err), (0, f"rang {RINGS + 1}", ""))
             # What the server played until the ringer ended, and a little after.
             ended = recording.seconds()
             wait_until(lambda: recording.seconds() > ended + 0.3, 10, "the recording after the end")
@@ -127,6 +138,7 @@ class BellOnServerTest(unittest.TestCase):
         with Session("bell", sound=server, accessibility=False, start_sound=False) as session:
             # The ringer rings with no server...
             ringer = self.ringer(session)
+            ringer.go_on()
             # ...until one comes.
             session.sound.start()
             self.assert_heard_again(session, "a server started after the ringer")
