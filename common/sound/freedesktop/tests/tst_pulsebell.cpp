@@ -1,16 +1,14 @@
 #include "sound/freedesktop/pulsebell.h"
 
+#include "stderrcapture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -18,36 +16,6 @@ using form::sound::LoadedBell;
 using form::sound::PulseBell;
 
 namespace {
-
-// Everything written to standard error meanwhile, by this process and the
-// libraries in it.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { text(); }
-    QByteArray text()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            dup2(m_saved, STDERR_FILENO);
-            close(m_saved);
-            m_saved = -1;
-        }
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // A fresh user with nothing of a sound server: own HOME and runtime folder.
 class FreshUser

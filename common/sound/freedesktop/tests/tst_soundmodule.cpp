@@ -1,14 +1,11 @@
 #include "sound/freedesktop/soundmodule.h"
 
+#include "stderrcapture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
-
-#include <unistd.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -23,31 +20,6 @@ bool mapped(const QByteArray &library)
             return true;
     return false;
 }
-
-// Everything this process writes to standard error meanwhile.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    QByteArray text()
-    {
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 } // namespace
 
@@ -91,7 +63,9 @@ void SoundModuleTest::anythingElseIsNoModule()
 {
     QFETCH(QString, file);
     QTemporaryDir folder;
-    QFile(folder.filePath("empty.so")).open(QIODevice::WriteOnly);
+    QFile empty(folder.filePath("empty.so"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
     QFile text(folder.filePath("text.so"));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a shared object\n");
