@@ -24,12 +24,12 @@ namespace {
 // renders in steps so coarse that reel 3's 49 ms beeps come 45 and 60 ms
 // apart; below 30 ms the server and this thread wake more for no gain.
 constexpr pa_usec_t kTargetLatency = 30 * PA_USEC_PER_MSEC;
-// How much the server asks for at a time. PulseAudio's own choice serves
-// it best: 20 ms there made the server spend 19.5% of a core for reel 3
-// against 4.4%. PipeWire's pulse server, left to choose, loses one restart
-// of the bell in twenty to forty (71 to 82 of 82 rings heard) and spends
-// 14% of a core; asked for 20 ms it heard 81 to 82 of 82 and spent 8%
-// (medians of 4 to 8 runs).
+// How much the server asks for at a time, rung every 49 ms. PulseAudio's
+// own choice serves it best: asked for 20 ms, the server spent 19.5% of a
+// core against 4.4%. PipeWire's pulse server, left to choose, now and then
+// lets a ring overwrite the one before it unheard (71 to 82 of 82 rings
+// heard in 8 runs) and spends 14% of a core; asked for 20 ms it heard 81 to
+// 82 of 82 and spent 8% (medians of 4 runs).
 constexpr pa_usec_t kPipeWireRequest = 20 * PA_USEC_PER_MSEC;
 // What the server may still hold beyond the rest of the sound when the
 // program ends: its own buffering of the stream.
@@ -265,7 +265,8 @@ void PulseStreamBell::openStream()
     buffer.maxlength = std::uint32_t(-1);
     buffer.tlength = std::uint32_t(pa_usec_to_bytes(kTargetLatency, &spec));
     buffer.prebuf = std::uint32_t(-1);
-    buffer.minreq = m_servedByPipeWire ? std::uint32_t(pa_usec_to_bytes(kPipeWireRequest, &spec)) : std::uint32_t(-1);
+    buffer.minreq =
+        m_servedByPipeWire ? std::uint32_t(pa_usec_to_bytes(kPipeWireRequest, &spec)) : std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
     if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
         < 0)
