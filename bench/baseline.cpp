@@ -2,12 +2,16 @@
 // of the given size, nothing else. Each further word adds one thing the
 // programs do, to tell what each costs by itself:
 //   caption  a push button with a caption (fonts and text shaping)
+//   label    a label with a number
 //   edit     a focused line edit (its text layout loads the font database
 //            before the window is shown)
 //   style    a push button with a style sheet, as the coloured buttons have
 //   icon     an SVG window icon
+// "label caption" is the floor the programs' start-up is held to: the least
+// Qt window with a text and a button.
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -20,6 +24,8 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle("Baseline");
     window.resize(args.size() > 2 ? args.at(1).toInt() : 379, args.size() > 2 ? args.at(2).toInt() : 298);
+    if (args.contains("label"))
+        (new QLabel("10", &window))->setGeometry(136, 152, 49, 33);
     if (args.contains("caption"))
         (new QPushButton("start", &window))->setGeometry(81, 120, 145, 25);
     if (args.contains("edit")) {

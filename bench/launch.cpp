@@ -1,11 +1,11 @@
 // Starts a program and watches it from outside, as the desktop sees it: the
-// time from process start until its window is mapped on the X server, its
-// peak resident memory, and the CPU time it uses while it waits.
+// time from process start until its window is mapped on the X server and its
+// peak resident memory; and what a window shows.
 //
 //   bench_launch startup HOLD_MS -- PROGRAM [ARGS...]
-//       prints: STARTUP <ms to window mapped> <peak RSS in KiB>
-//   bench_launch idle SECONDS [--click X Y] [--watch X Y W H] -- PROGRAM [ARGS...]
-//       prints: IDLE <CPU seconds> <wall seconds> <distinct pictures of the watched area>
+//       prints: STARTUP <ms to window mapped> <peak RSS in KiB> <window width> <height>
+//   bench_launch pictures WINDOW X Y W H
+//       prints: PICTURES <distinct pictures of the area in 10 reads 100 ms apart>
 
 #include <xcb/xcb.h>
 
@@ -19,17 +19,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+struct WindowSize {
+    int width, height;
+};
 
 [[noreturn]] void fail(const std::string &message)
 {
@@ -76,6 +77,14 @@ struct Display {
         xcb_flush(c);
     }
     ~Display() { xcb_disconnect(c); }
+
+    WindowSize size(xcb_window_t window)
+    {
+        xcb_get_geometry_reply_t *reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        const WindowSize result{reply ? reply->width : 0, reply ? reply->height : 0};
+        std::free(reply);
+        return result;
+    }
 
     // The first ordinary window of the process that gets mapped.
     xcb_window_t waitForMap(pid_t pid, Clock::time_point &mappedAt)
@@ -140,95 +149,38 @@ rusage stop(pid_t pid)
     return usage;
 }
 
-// utime + stime of the whole process, exited threads included.
-double cpuSeconds(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
-    if (field.size() < 13)
-        fail("cannot read /proc/" + std::to_string(pid) + "/stat");
-    // Fields 14 and 15 of the file; the list here starts at field 3.
-    return (std::stod(field[11]) + std::stod(field[12])) / double(sysconf(_SC_CLK_TCK));
-}
-
-void run(const std::vector<std::string> &args)
-{
-    std::vector<char *> argv;
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = start(argv.data());
-    int status;
-    waitpid(pid, &status, 0);
-}
-
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    int separator = 1;
-    while (separator < argc && std::strcmp(argv[separator], "--") != 0)
-        ++separator;
-    if (argc < 3 || separator >= argc - 1)
-        fail("usage: bench_launch startup HOLD_MS | idle SECONDS [--click X Y] [--watch X Y W H] -- PROGRAM");
-    const std::string mode = argv[1];
-    char **program = argv + separator + 1;
-
-    Display display;
-    if (mode == "startup") {
-        const int holdMs = std::atoi(argv[2]);
-        const auto started = Clock::now();
-        const pid_t pid = start(program);
-        Clock::time_point mapped;
-        display.waitForMap(pid, mapped);
-        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-        const rusage usage = stop(pid);
-        std::printf("STARTUP %.1f %ld\n", seconds(mapped - started) * 1000, usage.ru_maxrss);
-        return 0;
-    }
-    if (mode != "idle")
-        fail("unknown mode " + mode);
-
-    const double measured = std::atof(argv[2]);
-    std::vector<std::string> click;
-    int watch[4] = {0, 0, 0, 0};
-    for (int i = 3; i < separator; ++i) {
-        if (std::strcmp(argv[i], "--click") == 0 && i + 2 < separator) {
-            click = {argv[i + 1], argv[i + 2]};
-            i += 2;
-        } else if (std::strcmp(argv[i], "--watch") == 0 && i + 4 < separator) {
-            for (int k = 0; k < 4; ++k)
-                watch[k] = std::atoi(argv[i + 1 + k]);
-            i += 4;
-        }
-    }
-    const pid_t pid = start(program);
-    Clock::time_point mapped;
-    const xcb_window_t window = display.waitForMap(pid, mapped);
-    // Start-up work is over well within a second.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    if (!click.empty()) {
-        run({"xdotool", "mousemove", "--window", std::to_string(window), click[0], click[1],
-             "click", "1"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
-    const auto from = Clock::now();
-    const double cpuFrom = cpuSeconds(pid);
-    std::this_thread::sleep_for(std::chrono::duration<double>(measured));
-    const double cpuTo = cpuSeconds(pid);
-    const auto to = Clock::now();
-    // Afterwards, so the X server's work for it does not fall in the window.
-    std::set<std::size_t> pictures;
-    if (watch[2] > 0)
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "pictures" && argc == 7) {
+        Display display;
+        const auto window = xcb_window_t(std::strtoul(argv[2], nullptr, 0));
+        std::set<std::size_t> pictures;
         for (int i = 0; i < 10; ++i) {
-            pictures.insert(display.picture(window, watch[0], watch[1], watch[2], watch[3]));
+            pictures.insert(display.picture(window, std::atoi(argv[3]), std::atoi(argv[4]),
+                                            std::atoi(argv[5]), std::atoi(argv[6])));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-    stop(pid);
-    std::printf("IDLE %.3f %.3f %zu\n", cpuTo - cpuFrom, seconds(to - from), pictures.size());
+        std::printf("PICTURES %zu\n", pictures.size());
+        return 0;
+    }
+    if (mode != "startup" || argc < 5 || std::strcmp(argv[3], "--") != 0)
+        fail("usage: bench_launch startup HOLD_MS -- PROGRAM [ARGS...] | pictures WINDOW X Y W H");
+
+    Display display;
+    const int holdMs = std::atoi(argv[2]);
+    const auto started = Clock::now();
+    const pid_t pid = start(argv + 4);
+    Clock::time_point mapped;
+    const xcb_window_t window = display.waitForMap(pid, mapped);
+    const WindowSize size = display.size(window);
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+    const rusage usage = stop(pid);
+    std::printf("STARTUP %.1f %ld %d %d\n", seconds(mapped - started) * 1000, usage.ru_maxrss, size.width,
+                size.height);
     return 0;
 }

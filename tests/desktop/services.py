@@ -95,3 +95,44 @@ class Service:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+
+
+# A session bus that starts nothing by itself: every service of a session
+# is started by the launcher and known by its process id. Debian's session
+# configuration would D-Bus activate the accessibility bus, dconf and others
+# at a client's first request.
+PRIVATE_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:path={socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def start_bus(name, socket, env, log_dir):
+    """A private session bus on a socket: its Service and its address."""
+    config = log_dir.parent / f"{name}.conf"
+    config.write_text(PRIVATE_BUS_CONFIG.format(socket=socket))
+    read_end, write_end = os.pipe()
+    try:
+        bus = Service(name, ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile",
+                             f"--print-address={write_end}"], env, log_dir, pass_fds=(write_end,))
+        os.close(write_end)
+        write_end = None
+        try:
+            return bus, read_line_from(read_end, 10, f"the bus {name}")
+        except BaseException:
+            bus.stop()
+            raise
+    finally:
+        os.close(read_end)
+        if write_end is not None:
+            os.close(write_end)

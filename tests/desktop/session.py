@@ -15,7 +15,7 @@ As a command, it runs one command in a session of its own and stops every
 service after, also on Ctrl-C; the exit status is the command's:
 
     session.py run [--display x11|wayland|none] [--sound pulseaudio|pipewire|none]
-                   [--no-accessibility] [--keep] -- COMMAND [ARG...]
+                   [--no-accessibility] [--no-window-manager] [--keep] -- COMMAND [ARG...]
 
 The services' logs are kept, and their folder named, with --keep (or
 DESKTOP_TEST_KEEP=1), or when the command fails."""
@@ -33,7 +33,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 
 from services import (MissingPackage, Service, need_file, need_program,  # noqa: E402,F401
-                      read_line_from, wait_until)
+                      read_line_from, start_bus, wait_until)
 from soundserver import SERVERS  # noqa: E402
 
 
@@ -145,20 +145,9 @@ class Session:
         pass
 
     def start_bus(self):
-        read_end, write_end = os.pipe()
-        try:
-            self.bus = self.start_service(
-                "dbus-daemon",
-                ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                 f"--address=unix:path={self.runtime}/bus", f"--print-address={write_end}"],
-                pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = None
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read_end, 10, "the session bus")
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
+        self.bus, address = start_bus("dbus-daemon", self.runtime / "bus", self.env, self.logs)
+        self.services.append(self.bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def start_accessibility_bus(self):
         # Started here rather than D-Bus activated, so that its process id is ours.
@@ -369,9 +358,10 @@ def command_env(session, outside):
 def run_command(args):
     display = None if args.display == "none" else args.display
     sound = None if args.sound == "none" else args.sound
+    options = {"window_manager": False} if args.no_window_manager and display == "x11" else {}
     try:
         session = Session("run", display=display, sound=sound,
-                          accessibility=not args.no_accessibility)
+                          accessibility=not args.no_accessibility, **options)
     except MissingPackage as missing:
         print(f"session: {missing}", file=sys.stderr)
         return 125
@@ -421,6 +411,8 @@ def main(argv=None):
     run.add_argument("--sound", choices=["pulseaudio", "pipewire", "none"], default="pulseaudio")
     run.add_argument("--no-accessibility", action="store_true",
                      help="no AT-SPI accessibility bus")
+    run.add_argument("--no-window-manager", action="store_true",
+                     help="Xvfb alone: windows map where they ask, undecorated")
     run.add_argument("--keep", action="store_true", help="keep the session's folder and logs")
     run.add_argument("command", nargs="+", metavar="-- COMMAND")
     args = parser.parse_args(argv)

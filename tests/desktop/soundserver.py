@@ -9,8 +9,10 @@ programs."""
 import os
 import socket
 import subprocess
+import time
+from pathlib import Path
 
-from services import Service, need_program, read_line_from, wait_until
+from services import Service, need_program, start_bus, wait_until
 
 
 def _run(argv, env, timeout=10):
@@ -43,17 +45,33 @@ class Recording:
              "--format=s16le", f"--rate={rate}", f"--channels={channels}", "--latency-msec=20"],
             env=server.client_env, stdin=subprocess.DEVNULL, stdout=self._out,
             stderr=subprocess.DEVNULL)
-        # What is recorded starts once the stream is on the server, not when
-        # parec was started.
+        # Returns once samples arrive, not when parec was started: a
+        # PulseAudio null sink with no stream on it renders in blocks of up
+        # to two seconds, so a new recording of its monitor would lose its
+        # first second or two.
         try:
-            wait_until(lambda: self._stream_open() or self.process.poll() is not None, 10,
-                       f"parec's stream on {server.name}")
+            wait_until(lambda: self._flowing() or self.process.poll() is not None, 10,
+                       f"samples from {server.sink}.monitor on {server.name}")
         except BaseException:
             self.stop()
             raise
         if self.process.poll() is not None:
             self.stop()
             raise RuntimeError(f"parec could not record {server.sink}.monitor on {server.name}")
+        # When the first sample was taken, as near as the arrival of the
+        # first block shows it.
+        self.started = time.monotonic() - self._size() / self._bytes_per_second()
+
+    def _flowing(self):
+        if not Path(self.path).is_file():
+            return self._stream_open()
+        return self._size() > 0
+
+    def _size(self):
+        return os.path.getsize(self.path) if Path(self.path).is_file() else 0
+
+    def _bytes_per_second(self):
+        return 2 * self.channels * self.rate
 
     def _stream_open(self):
         listed = _run(["pactl", "list", "source-outputs"], self._server.client_env).stdout
@@ -61,7 +79,7 @@ class Recording:
 
     def seconds(self):
         """The length of what is recorded so far."""
-        return os.path.getsize(self.path) / (2 * self.channels * self.rate)
+        return self._size() / self._bytes_per_second()
 
     def stop(self):
         if self.process.poll() is None:
@@ -198,21 +216,9 @@ class PipeWire(SoundServer):
     def start_bus(self):
         # WirePlumber's bus stays up across restarts, as a desktop's session
         # bus does; it serves nothing else.
-        read_end, write_end = os.pipe()
-        try:
-            self.bus = Service("pipewire-dbus-daemon",
-                               ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                f"--address=unix:path={self.session.runtime}/sound-bus",
-                                f"--print-address={write_end}"],
-                               self.env, self.session.logs, pass_fds=(write_end,))
-            os.close(write_end)
-            write_end = None
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = read_line_from(read_end, 10,
-                                                                  "the sound server's bus")
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
+        self.bus, address = start_bus("pipewire-dbus-daemon", self.session.runtime / "sound-bus",
+                                      self.env, self.session.logs)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
     def start_processes(self):
         if self.bus is None or not self.bus.running():

@@ -6,6 +6,7 @@ server's start, restart and recording on PulseAudio and PipeWire."""
 import array
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -32,6 +33,8 @@ found = {{"runtime": env.get("XDG_RUNTIME_DIR"), "display": env.get("DISPLAY"),
           "wayland": env.get("WAYLAND_DISPLAY")}}
 found["x_answers"] = bool(found["display"]) and subprocess.run(
     ["xdpyinfo"], capture_output=True).returncode == 0
+found["window_manager"] = found["x_answers"] and "window id" in subprocess.run(
+    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
 if found["wayland"]:
     with socket.socket(socket.AF_UNIX) as probe:
         found["wayland_answers"] = probe.connect_ex(
@@ -76,6 +79,14 @@ class Command(unittest.TestCase):
     def setUp(self):
         self.folder = Path(tempfile.mkdtemp(prefix="session-test-"))
         self.found = self.folder / "found.json"
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def found_here(self):
+        """What the command found; the session's folder, which the launcher
+        keeps after a command that fails, goes once it has been read."""
+        found = json.loads(self.found.read_text())
+        shutil.rmtree(Path(found["runtime"]).parent, ignore_errors=True)
+        return found
 
     def launch(self, options, status, **popen):
         argv = LAUNCHER + options + ["--", sys.executable, "-c", PROBE, str(self.found), status]
@@ -92,8 +103,11 @@ class Command(unittest.TestCase):
         # options, then what the command must find
         cases = {
             "x11, PulseAudio": (["--display", "x11", "--sound", "pulseaudio"],
-                                dict(x_answers=True, wayland=None, sound="pulseaudio",
-                                     accessibility=True)),
+                                dict(x_answers=True, window_manager=True, wayland=None,
+                                     sound="pulseaudio", accessibility=True)),
+            "x11 with no window manager": (["--display", "x11", "--no-window-manager",
+                                            "--sound", "none"],
+                                           dict(x_answers=True, window_manager=False, sound=None)),
             "Wayland, PipeWire, no accessibility bus":
                 (["--display", "wayland", "--sound", "pipewire", "--no-accessibility"],
                  dict(display=None, wayland_answers=True, sound="PulseAudio (on PipeWire",
@@ -108,7 +122,7 @@ class Command(unittest.TestCase):
                 launcher = self.launch(options, "7")
                 output = launcher.communicate(timeout=60)[0]
                 self.assertEqual(launcher.returncode, 7, output)
-                found = json.loads(self.found.read_text())
+                found = self.found_here()
                 for key, value in expected.items():
                     if key == "sound" and value:
                         self.assertTrue((found[key] or "").startswith(value), f"{key}: {found}")
@@ -140,7 +154,7 @@ class Command(unittest.TestCase):
                         launcher.kill()
                         launcher.wait()
                 self.assertEqual(launcher.returncode, status, output)
-                self.assert_nothing_left(json.loads(self.found.read_text())["runtime"])
+                self.assert_nothing_left(self.found_here()["runtime"])
 
 
 class Sound(unittest.TestCase):
