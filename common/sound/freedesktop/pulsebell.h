@@ -57,10 +57,9 @@ public:
 
 // load runs once, on the sound thread, at the first connection. platformBell
 // runs there too, for a ring that waited for a connection that failed. now
-// is the clock the retries keep to.
-std::unique_ptr<PulseBell>
-makePulseBell(PulseBell::Identity identity, std::function<LoadedBell()> load,
-              std::function<void()> platformBell,
-              std::function<PulseBell::Clock::time_point()> now = &PulseBell::Clock::now);
+// is the clock the retries keep to, the steady clock where none is given.
+std::unique_ptr<PulseBell> makePulseBell(PulseBell::Identity identity, std::function<LoadedBell()> load,
+                                         std::function<void()> platformBell,
+                                         std::function<PulseBell::Clock::time_point()> now = {});
 
 } // namespace form::sound

@@ -389,6 +389,8 @@ std::unique_ptr<PulseBell> makePulseBell(PulseBell::Identity identity, std::func
                                          std::function<void()> platformBell,
                                          std::function<PulseBell::Clock::time_point()> now)
 {
+    if (!now)
+        now = [] { return PulseBell::Clock::now(); };
     return std::make_unique<PulseStreamBell>(std::move(identity), std::move(load), std::move(platformBell),
                                              std::move(now));
 }
