@@ -16,7 +16,6 @@ in it found by the beep counter:
 import argparse
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 from pathlib import Path
@@ -100,7 +99,6 @@ def first_sample_time(recording):
 class BellOnServerTest(unittest.TestCase):
 
     def setUp(self):
-        self.folder = Path(tempfile.mkdtemp(prefix="bell-on-server-"))
         self.ringers = []
 
     def tearDown(self):
@@ -114,7 +112,8 @@ class BellOnServerTest(unittest.TestCase):
 
     def test_each_ring_restarts_the_bell_and_the_last_is_heard_out(self):
         with Session("bell", sound=server, accessibility=False) as session:
-            recording = session.sound.record(self.folder / "rings.raw")
+            # In the session's folder, which is kept when the test fails.
+            recording = session.sound.record(session.root / "rings.raw")
             first_sample_time(recording)
             ringer = self.ringer(session, RINGS)
             # The rings that come while the stream opens wait for it as one,
@@ -152,7 +151,7 @@ class BellOnServerTest(unittest.TestCase):
 
     def assert_heard_again(self, session, what):
         answered = time.monotonic()
-        recording = session.sound.record(self.folder / f"{answered}.raw")
+        recording = session.sound.record(session.root / f"{answered}.raw")
         # From RETURN_S after the server answered, or from the first sample
         # recorded where that came later.
         start = max(0.0, answered + RETURN_S - first_sample_time(recording))
