@@ -1,8 +1,7 @@
 #include "sound/desktopbeep.h"
 
 #include "pulsebell.h"
-#include "soundtheme.h"
-#include "soundthemename.h"
+#include "soundmodule.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -11,30 +10,35 @@ namespace form {
 
 namespace {
 
-constexpr const char *kAlertSound = "bell-window-system";
-
-sound::LoadedBell loadAlertSound()
-{
-    const sound::ThemedSound found =
-        sound::findThemedSound(kAlertSound, sound::userSoundThemeName(), sound::soundBaseDirectories());
-    switch (found.kind) {
-    case sound::ThemedSound::Kind::Disabled:
-        return {sound::LoadedBell::Kind::Silenced, {}};
-    case sound::ThemedSound::Kind::Missing:
-        return {};
-    case sound::ThemedSound::Kind::Found:
-        break;
-    }
-    if (auto decoded = sound::decodeSoundFile(found.file))
-        return {sound::LoadedBell::Kind::Sound, std::move(*decoded)};
-    return {};
-}
-
 // QApplication::beep() exists only in a widgets application.
 void platformBell()
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
         QApplication::beep();
+}
+
+// From the sound thread, for a ring that waited for a stream that never
+// opened.
+void platformBellFromSoundThread()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, &platformBell, Qt::QueuedConnection);
+}
+
+std::unique_ptr<sound::PulseBell> makeBell()
+{
+    // Opened once, at the first beep of the program's first window.
+    static const sound::MakeBell make = sound::openSoundModule(sound::soundModuleBesideProgram());
+    if (!make)
+        return nullptr;
+    return std::unique_ptr<sound::PulseBell>(make(QCoreApplication::applicationName().toUtf8().constData(),
+                                                  QGuiApplication::desktopFileName().toUtf8().constData(),
+                                                  &platformBellFromSoundThread));
+}
+
+bool ringsOnTheServer(sound::PulseBell::State state)
+{
+    return state != sound::PulseBell::State::Unavailable && state != sound::PulseBell::State::NoSound;
 }
 
 } // namespace
@@ -44,19 +48,9 @@ DesktopBeep::~DesktopBeep() = default;
 
 void DesktopBeep::play()
 {
-    if (!m_bell) {
-        m_bell = std::make_unique<sound::PulseBell>(
-            sound::PulseBell::Identity{QCoreApplication::applicationName().toStdString(),
-                                       QGuiApplication::desktopFileName().toStdString()},
-            &loadAlertSound,
-            // From the sound thread, for the first beep, which waited for a
-            // stream that never opened.
-            [] {
-                if (QCoreApplication *app = QCoreApplication::instance())
-                    QMetaObject::invokeMethod(app, &platformBell, Qt::QueuedConnection);
-            });
-    }
-    if (m_bell->ring() == sound::PulseBell::State::Unavailable)
+    if (!m_bell)
+        m_bell = makeBell();
+    if (!m_bell || !ringsOnTheServer(m_bell->ring()))
         platformBell();
 }
 

@@ -19,8 +19,6 @@ public:
 
     virtual ~PcmStream() = default;
     virtual void write(const void *data, std::size_t bytes, Seek seek) = 0;
-    // Drops everything queued that the server has not read yet.
-    virtual void flush() = 0;
 };
 
 } // namespace form::sound

@@ -3,6 +3,7 @@
 #include "inifile.h"
 
 #include <dlfcn.h>
+#include <gio/gio.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -48,19 +49,19 @@ public:
     {
         if (!m_resolved)
             return std::nullopt;
-        void *source = m_defaultSource();
-        void *schema = source ? m_lookup(source, "org.gnome.desktop.sound", 1) : nullptr;
+        GSettingsSchemaSource *source = m_defaultSource();
+        GSettingsSchema *schema = source ? m_lookup(source, "org.gnome.desktop.sound", TRUE) : nullptr;
         if (!schema)
             return std::nullopt;
-        void *settings = m_newFull(schema, nullptr, nullptr);
+        GSettings *settings = m_newFull(schema, nullptr, nullptr);
         m_schemaUnref(schema);
         std::string name;
         if (userValueOnly) {
-            if (void *value = m_userValue(settings, "theme-name")) {
+            if (GVariant *value = m_userValue(settings, "theme-name")) {
                 name = m_variantString(value, nullptr);
                 m_variantUnref(value);
             }
-        } else if (char *value = m_getString(settings, "theme-name")) {
+        } else if (gchar *value = m_getString(settings, "theme-name")) {
             name = value;
             m_free(value);
         }
@@ -71,25 +72,24 @@ public:
     }
 
 private:
-    template <typename Function>
-    void resolve(Function *&function, const char *symbol)
+    template <typename Function> void resolve(Function &function, const char *symbol)
     {
-        function = reinterpret_cast<Function *>(dlsym(m_gio, symbol));
+        function = reinterpret_cast<Function>(dlsym(m_gio, symbol));
         m_resolved = m_resolved && function;
     }
 
     void *m_gio = nullptr;
     bool m_resolved = true;
-    void *(*m_defaultSource)() = nullptr;
-    void *(*m_lookup)(void *, const char *, int) = nullptr;
-    void (*m_schemaUnref)(void *) = nullptr;
-    void *(*m_newFull)(void *, void *, const char *) = nullptr;
-    void *(*m_userValue)(void *, const char *) = nullptr;
-    char *(*m_getString)(void *, const char *) = nullptr;
-    const char *(*m_variantString)(void *, std::size_t *) = nullptr;
-    void (*m_variantUnref)(void *) = nullptr;
-    void (*m_objectUnref)(void *) = nullptr;
-    void (*m_free)(void *) = nullptr;
+    decltype(&g_settings_schema_source_get_default) m_defaultSource = nullptr;
+    decltype(&g_settings_schema_source_lookup) m_lookup = nullptr;
+    decltype(&g_settings_schema_unref) m_schemaUnref = nullptr;
+    decltype(&g_settings_new_full) m_newFull = nullptr;
+    decltype(&g_settings_get_user_value) m_userValue = nullptr;
+    decltype(&g_settings_get_string) m_getString = nullptr;
+    decltype(&g_variant_get_string) m_variantString = nullptr;
+    decltype(&g_variant_unref) m_variantUnref = nullptr;
+    decltype(&g_object_unref) m_objectUnref = nullptr;
+    decltype(&g_free) m_free = nullptr;
 };
 
 // GNOME always runs a session bus. Without one, GSettings' dconf backend

@@ -12,8 +12,8 @@ using form::sound::PcmStream;
 namespace {
 
 // A playback queue as the sound server keeps one: a write at the read
-// position overwrites what is queued there, a flush drops what is unread,
-// and what lies beyond a write's end stays queued.
+// position overwrites what is queued there, and what lies beyond a write's
+// end stays queued.
 class ServerQueue : public PcmStream
 {
 public:
@@ -24,11 +24,6 @@ public:
             m_data.resize(at + bytes);
         std::memcpy(m_data.data() + at, data, bytes);
         m_write = at + bytes;
-    }
-    void flush() override
-    {
-        m_data.resize(m_read);
-        m_write = m_read;
     }
 
     // The server plays on; a queue that runs dry waits for the next write.
@@ -79,27 +74,21 @@ private slots:
 // no rest of it waiting to sound again after the new one.
 void BellPlayerTest::ringsQueueTheWholeBellOnce_data()
 {
-    QTest::addColumn<int>("restart");
     QTest::addColumn<QList<int>>("playedBeforeEachRing"); // ms since the ring before
 
-    for (const auto &[name, restart] : {std::pair{"overwrite", BellPlayer::Restart::Overwrite},
-                                        std::pair{"flush and write", BellPlayer::Restart::FlushAndWrite}}) {
-        const QByteArray prefix = QByteArray(name) + ": ";
-        QTest::newRow(prefix + "first ring") << int(restart) << QList<int>{0};
-        QTest::newRow(prefix + "reel 3's beeps, 49 ms apart") << int(restart) << QList<int>{0, 49, 49, 49};
-        QTest::newRow(prefix + "a ring right after another") << int(restart) << QList<int>{0, 0};
-        QTest::newRow(prefix + "a ring after the bell ended") << int(restart) << QList<int>{0, 500};
-        QTest::newRow(prefix + "a ring just before its end") << int(restart) << QList<int>{0, 139};
-    }
+    QTest::newRow("first ring") << QList<int>{0};
+    QTest::newRow("reel 3's beeps, 49 ms apart") << QList<int>{0, 49, 49, 49};
+    QTest::newRow("a ring right after another") << QList<int>{0, 0};
+    QTest::newRow("a ring after the bell ended") << QList<int>{0, 500};
+    QTest::newRow("a ring just before its end") << QList<int>{0, 139};
 }
 
 void BellPlayerTest::ringsQueueTheWholeBellOnce()
 {
-    QFETCH(int, restart);
     QFETCH(QList<int>, playedBeforeEachRing);
     const DecodedSound sound = bell();
     ServerQueue server;
-    BellPlayer player(sound, server, BellPlayer::Restart(restart));
+    BellPlayer player(sound, server);
 
     for (int milliseconds : playedBeforeEachRing) {
         server.play(bytesIn(sound, milliseconds));

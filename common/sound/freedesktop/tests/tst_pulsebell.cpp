@@ -1,51 +1,21 @@
 #include "sound/freedesktop/pulsebell.h"
 
+#include "stderrcapture.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdio>
+#include <optional>
+#include <thread>
 
 using form::sound::LoadedBell;
 using form::sound::PulseBell;
 
 namespace {
-
-// Everything written to standard error meanwhile, by this process and the
-// libraries in it.
-class StderrCapture
-{
-public:
-    StderrCapture()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { text(); }
-    QByteArray text()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            dup2(m_saved, STDERR_FILENO);
-            close(m_saved);
-            m_saved = -1;
-        }
-        m_file.seek(0);
-        return m_file.readAll();
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // A fresh user with nothing of a sound server: own HOME and runtime folder.
 class FreshUser
@@ -77,41 +47,53 @@ private:
     QList<QByteArray> m_saved;
 };
 
+// Time stands still unless the test moves it: no ring comes a second after
+// the last try to connect.
+struct TestClock {
+    PulseBell::Clock::time_point now{std::chrono::hours(1)};
+    std::function<PulseBell::Clock::time_point()> function()
+    {
+        return [this] { return now; };
+    }
+};
+
+int entriesIn(const char *folder)
+{
+    return int(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+}
+
+// Polls in small steps: a failed try takes about a millisecond, and QTRY's
+// 50 ms steps would make a thousand of them take a minute.
+template <typename Condition> bool waitFor(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 LoadedBell shortBell()
 {
     LoadedBell bell{LoadedBell::Kind::Sound, {44100, 2, std::vector<std::int16_t>(2 * 4410, 1000)}};
     return bell;
 }
 
-// A PulseAudio server of the test's own, with a null sink, on a socket in
-// the fresh user's runtime folder.
-class PrivatePulseServer
+// The sound server of the session the test runs in: tests/desktop/session.py
+// starts it, private to the test, and names it in PULSE_SERVER.
+class SessionServer
 {
 public:
-    explicit PrivatePulseServer(const QString &folder) : m_socket(folder + "/pulse-test-socket")
-    {
-        m_server.setProgram("pulseaudio");
-        m_server.setArguments({"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                               "--disable-shm=no", "-L",
-                               "module-native-protocol-unix auth-anonymous=1 socket=" + m_socket, "-L",
-                               "module-null-sink sink_name=test"});
-        m_server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start();
-    }
-    ~PrivatePulseServer()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-    QString address() const { return "unix:" + m_socket; }
-    bool started() { return m_server.waitForStarted(); }
-    bool answers() { return control({"info"}).has_value(); }
+    SessionServer() : m_address(qEnvironmentVariable("PULSE_SERVER")) {}
+    bool named() const { return !m_address.isEmpty(); }
+    QString address() const { return m_address; }
     std::optional<QByteArray> control(const QStringList &arguments)
     {
         QProcess pactl;
         pactl.setProcessChannelMode(QProcess::SeparateChannels);
-        pactl.start("pactl", QStringList{"--server=" + address()} + arguments);
+        pactl.start("pactl", QStringList{"--server=" + m_address} + arguments);
         if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
             return std::nullopt;
         return pactl.readAllStandardOutput();
@@ -123,8 +105,7 @@ public:
     }
 
 private:
-    QString m_socket;
-    QProcess m_server;
+    QString m_address;
 };
 
 } // namespace
@@ -135,6 +116,8 @@ class PulseBellTest : public QObject
 private slots:
     void withoutAServerSilentAndThePlatformBell_data();
     void withoutAServerSilentAndThePlatformBell();
+    void aThousandFailedTriesLeaveNothingBehind_data();
+    void aThousandFailedTriesLeaveNothingBehind();
     void oneStreamForEveryRing();
 };
 
@@ -158,21 +141,23 @@ void PulseBellTest::withoutAServerSilentAndThePlatformBell()
         qputenv("PULSE_SERVER", ("unix:" + user.path() + server).toUtf8());
     std::atomic<int> loads = 0;
     std::atomic<int> platformBells = 0;
+    TestClock clock;
     StderrCapture stderrText;
     {
-        PulseBell bell({"Test", "io.github.smallgames.Test"},
-                       [&] {
-                           ++loads;
-                           return shortBell();
-                       },
-                       [&] { ++platformBells; });
-        QCOMPARE(bell.state(), PulseBell::State::Idle);
+        const auto bell = form::sound::makePulseBell(
+            {"Test", "io.github.smallgames.Test"},
+            [&] {
+                ++loads;
+                return shortBell();
+            },
+            [&] { ++platformBells; }, clock.function());
+        QCOMPARE(bell->state(), PulseBell::State::Idle);
 
-        const PulseBell::State first = bell.ring();
+        const PulseBell::State first = bell->ring();
         QVERIFY(first == PulseBell::State::Connecting || first == PulseBell::State::Unavailable);
-        QTRY_COMPARE(bell.state(), PulseBell::State::Unavailable);
-        QCOMPARE(bell.ring(), PulseBell::State::Unavailable);
-        QCOMPARE(bell.ring(), PulseBell::State::Unavailable);
+        QTRY_COMPARE(bell->state(), PulseBell::State::Unavailable);
+        QCOMPARE(bell->ring(), PulseBell::State::Unavailable);
+        QCOMPARE(bell->ring(), PulseBell::State::Unavailable);
         QCOMPARE(platformBells.load(), first == PulseBell::State::Connecting ? 1 : 0);
     }
     QCOMPARE(loads.load(), 0);
@@ -180,29 +165,69 @@ void PulseBellTest::withoutAServerSilentAndThePlatformBell()
     QVERIFY(!QFile::exists(user.path() + "/pulse/pid"));
 }
 
+void PulseBellTest::aThousandFailedTriesLeaveNothingBehind_data()
+{
+    withoutAServerSilentAndThePlatformBell_data();
+}
+
+// Reelora spinning with no server tries once a second: a thousand tries, a
+// second apart on the test's clock, each a real attempt on the sound
+// thread, each ring handed to the platform's bell once its try failed,
+// leave the threads and descriptors of the first try, and say nothing.
+void PulseBellTest::aThousandFailedTriesLeaveNothingBehind()
+{
+    QFETCH(QString, server);
+    FreshUser user;
+    if (!server.isEmpty())
+        qputenv("PULSE_SERVER", ("unix:" + user.path() + server).toUtf8());
+    std::atomic<int> platformBells = 0;
+    TestClock clock;
+    StderrCapture stderrText;
+    {
+        const auto bell = form::sound::makePulseBell(
+            {"Test", "io.github.smallgames.Test"}, &shortBell, [&] { ++platformBells; }, clock.function());
+        bell->ring();
+        QVERIFY(waitFor([&] { return platformBells == 1; }));
+        const int threads = entriesIn("/proc/self/task");
+        const int descriptors = entriesIn("/proc/self/fd");
+
+        for (int tries = 2; tries <= 1000; ++tries) {
+            QCOMPARE(bell->ring(), PulseBell::State::Unavailable);
+            clock.now += std::chrono::seconds(1);
+            QCOMPARE(bell->ring(), PulseBell::State::Connecting);
+            QVERIFY2(waitFor([&] { return platformBells == tries; }), qPrintable(QString::number(tries)));
+        }
+        QCOMPARE(bell->state(), PulseBell::State::Unavailable);
+        QCOMPARE(entriesIn("/proc/self/task"), threads);
+        QCOMPARE(entriesIn("/proc/self/fd"), descriptors);
+    }
+    QCOMPARE(stderrText.text(), QByteArray());
+}
+
 // Reel 3 beeps twenty times a second: every ring goes to the one stream
 // opened at the first, the sound is loaded once, and the stream is gone
 // with the bell.
 void PulseBellTest::oneStreamForEveryRing()
 {
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() || QStandardPaths::findExecutable("pactl").isEmpty())
-        QSKIP("needs pulseaudio and pactl (tools/packages/tests-sound.txt)");
+    SessionServer server;
+    if (!server.named())
+        QSKIP("needs a sound server: run it as tests/desktop/session.py run --sound pulseaudio -- "
+              "tst_pulsebell");
     FreshUser user;
-    PrivatePulseServer server(user.path());
-    QVERIFY(server.started());
-    QTRY_VERIFY(server.answers());
     qputenv("PULSE_SERVER", server.address().toUtf8());
     std::atomic<int> loads = 0;
     StderrCapture stderrText;
     {
-        PulseBell bell({"Test", "io.github.smallgames.Test"}, [&] {
-            ++loads;
-            return shortBell();
-        }, {});
-        bell.ring();
-        QTRY_COMPARE(bell.state(), PulseBell::State::Ready);
+        const auto bell = form::sound::makePulseBell({"Test", "io.github.smallgames.Test"},
+                                                     [&] {
+                                                         ++loads;
+                                                         return shortBell();
+                                                     },
+                                                     {});
+        bell->ring();
+        QTRY_COMPARE(bell->state(), PulseBell::State::Ready);
         for (int i = 0; i < 20; ++i)
-            QCOMPARE(bell.ring(), PulseBell::State::Ready);
+            QCOMPARE(bell->ring(), PulseBell::State::Ready);
         QCOMPARE(server.playbackStreams(), 1);
         const auto streams = server.control({"list", "sink-inputs"});
         QVERIFY(streams);

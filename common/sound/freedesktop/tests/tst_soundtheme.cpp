@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +54,8 @@ private slots:
     void baseDirectoriesFollowXdg();
     void gtkSettingsNameTheTheme_data();
     void gtkSettingsNameTheTheme();
+    void userThemeNameFollowsTheDesktop_data();
+    void userThemeNameFollowsTheDesktop();
     void decodesTheThemesOggVorbis();
     void decodesNothingFromANonSoundFile();
 };
@@ -217,6 +221,86 @@ void SoundThemeTest::gtkSettingsNameTheTheme()
     const auto name = form::sound::gtkSoundThemeName(
         {(root.path() + "/user").toStdString(), (root.path() + "/system").toStdString()});
     QCOMPARE(name ? QString::fromStdString(*name) : QString(), expected);
+}
+
+// Each desktop's own setting, read as that desktop writes it: GNOME's through
+// GSettings (with its keyfile backend and a schema of the test's own),
+// Plasma's in kdeglobals, GTK's in settings.ini. "config/" is
+// XDG_CONFIG_HOME.
+void SoundThemeTest::userThemeNameFollowsTheDesktop_data()
+{
+    QTest::addColumn<QString>("desktop");      // XDG_CURRENT_DESKTOP
+    QTest::addColumn<bool>("sessionBus");      // DBUS_SESSION_BUS_ADDRESS set
+    QTest::addColumn<QString>("gnomeDefault"); // the schema's default; empty: no schema installed
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected");
+
+    const QString gnomeUser =
+        "config/glib-2.0/settings/keyfile=[org/gnome/desktop/sound]|theme-name='aspen'|";
+    const QString gtk = "config/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=birch|";
+    const QString kde = "config/kdeglobals=[Sounds]|Theme=cedar|";
+
+    QTest::newRow("GNOME: the user's setting before GTK's")
+        << "GNOME" << true << "dune" << QStringList{gnomeUser, gtk} << "aspen";
+    QTest::newRow("GNOME: GTK's settings.ini before the schema's default")
+        << "GNOME" << true << "dune" << QStringList{gtk} << "birch";
+    QTest::newRow("GNOME: the schema's default where nothing names one")
+        << "GNOME" << true << "dune" << QStringList{} << "dune";
+    QTest::newRow("no session bus: GSettings is not asked")
+        << "GNOME" << false << "dune" << QStringList{gnomeUser} << "freedesktop";
+    QTest::newRow("no GNOME schema installed: GSettings is not asked")
+        << "GNOME" << true << QString() << QStringList{gnomeUser} << "freedesktop";
+    QTest::newRow("KDE: kdeglobals before GSettings")
+        << "KDE" << true << "dune" << QStringList{kde, gnomeUser} << "cedar";
+    QTest::newRow("kdeglobals off KDE is not read")
+        << "XFCE" << false << "dune" << QStringList{kde} << "freedesktop";
+}
+
+void SoundThemeTest::userThemeNameFollowsTheDesktop()
+{
+    QFETCH(QString, desktop);
+    QFETCH(bool, sessionBus);
+    QFETCH(QString, gnomeDefault);
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    makeFiles(root.path(), files);
+    QDir(root.path()).mkpath("data");
+    QDir(root.path()).mkpath("run");
+
+    QProcessEnvironment environment;
+    for (const char *name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            environment.insert(name, qEnvironmentVariable(name));
+    environment.insert("HOME", root.path());
+    environment.insert("XDG_CONFIG_HOME", root.path() + "/config");
+    environment.insert("XDG_CONFIG_DIRS", root.path() + "/config-dirs");
+    // No schema of the machine's: only the test's own, where it has one.
+    environment.insert("XDG_DATA_DIRS", root.path() + "/data");
+    environment.insert("XDG_RUNTIME_DIR", root.path() + "/run");
+    environment.insert("XDG_CURRENT_DESKTOP", desktop);
+    environment.insert("GSETTINGS_BACKEND", "keyfile");
+    if (sessionBus)
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + root.path() + "/run/no-bus-needed");
+    if (!gnomeDefault.isEmpty()) {
+        makeFiles(root.path(),
+                  {"schemas/org.gnome.desktop.sound.gschema.xml="
+                   "<schemalist><schema id='org.gnome.desktop.sound' path='/org/gnome/desktop/sound/'>"
+                   "<key name='theme-name' type='s'><default>'"
+                   + gnomeDefault + "'</default></key></schema></schemalist>"});
+        const QString compiler = QStandardPaths::findExecutable("glib-compile-schemas");
+        QVERIFY2(!compiler.isEmpty(), "glib-compile-schemas is missing (Debian package libglib2.0-bin)");
+        QCOMPARE(QProcess::execute(compiler, {root.path() + "/schemas"}), 0);
+        environment.insert("GSETTINGS_SCHEMA_DIR", root.path() + "/schemas");
+    }
+
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(SOUNDTHEMENAME_PROBE, QStringList{});
+    QVERIFY(probe.waitForFinished());
+    QCOMPARE(probe.readAllStandardError(), QByteArray());
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), expected);
 }
 
 // The freedesktop theme's sounds are Ogg Vorbis: a libsndfile built without

@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""The bell on a real sound server, private to the test (PulseAudio, or
+PipeWire with pipewire-pulse), rung by bellringer as the programs ring it,
+through the sound module. The null sink's monitor is recorded and the beeps
+in it found by the beep counter:
+
+- rung every 49 ms for 2 s once its stream is open, the recording holds
+  each ring as a restart of the bell from its beginning, and the last bell
+  whole: it was heard out before the ringer ended;
+- a server that starts after the ringer, and one killed and started again
+  under it, are heard at >= 90% of the rings from 2 s after they answer.
+
+    test_bell_on_server.py pulseaudio|pipewire BELLRINGER BEEPCOUNT [unittest options]
+"""
+
+import argparse
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[4] / "tests" / "desktop"))
+
+from session import Session, wait_until  # noqa: E402
+
+BELL = "/usr/share/sounds/freedesktop/stereo/bell.oga"
+INTERVAL_MS = 49
+RINGS = 41  # 2 s, after the ring that opens the stream
+# Heard again from this long after the server answers...
+RETURN_S = 2.0
+# ...judged over this long.
+JUDGED_S = 1.5
+
+server = None
+ringer_program = None
+beep_counter = None
+
+
+def beep_times(recording):
+    """Where the recording holds the bell from its beginning, in seconds."""
+    lines = subprocess.run([beep_counter, BELL, str(recording), str(INTERVAL_MS), "--times"],
+                           capture_output=True, text=True, check=True,
+                           timeout=30).stdout.splitlines()
+    return [float(t) for t in lines[1].split()] if len(lines) > 1 else []
+
+
+def ending_match(recording):
+    """1 where the recording's last sound is the bell's own end."""
+    return float(subprocess.run([beep_counter, BELL, str(recording), "--ending"],
+                                capture_output=True, text=True, check=True,
+                                timeout=30).stdout.split()[1])
+
+
+class Ringer:
+    """bellringer in the session, once it has rung the ring that opens its
+    stream."""
+
+    def __init__(self, session, rings=None):
+        argv = [ringer_program, str(INTERVAL_MS)] + ([str(rings)] if rings else [])
+        self.process = subprocess.Popen(argv, env=session.env, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True)
+        first = self.process.stdout.readline().strip()
+        if first != "ringing":
+            self.kill()
+            raise AssertionError(f"the ringer did not ring: {first!r}")
+
+    def go_on(self):
+        """From now, a ring every INTERVAL_MS."""
+        self.process.stdin.write("go\n")
+        self.process.stdin.flush()
+
+    def finish(self):
+        """Closes the ringer's input, which ends the ringing where it goes on
+        until then, and waits for its end: (exit status, last line, what it
+        wrote on standard error)."""
+        out, err = self.process.communicate(timeout=10)
+        return self.process.returncode, out.strip(), err
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.communicate()
+
+    def playing_on(self, session):
+        listed = subprocess.run(["pactl", "list", "sink-inputs"], env=session.sound.client_env,
+                                capture_output=True, text=True, timeout=10).stdout
+        return f'application.process.id = "{self.process.pid}"' in listed
+
+
+def first_sample_time(recording):
+    """When the recording's first sample sounded, once there is one:
+    PulseAudio's null sink, idle, sends its monitor nothing for 2 s."""
+    wait_until(lambda: recording.seconds() > 0, 10, "the monitor's first samples")
+    return time.monotonic() - recording.seconds()
+
+
+class BellOnServerTest(unittest.TestCase):
+
+    def setUp(self):
+        self.ringers = []
+
+    def tearDown(self):
+        for ringer in self.ringers:
+            ringer.kill()
+
+    def ringer(self, session, rings=None):
+        ringer = Ringer(session, rings)
+        self.ringers.append(ringer)
+        return ringer
+
+    def test_each_ring_restarts_the_bell_and_the_last_is_heard_out(self):
+        with Session("bell", sound=server, accessibility=False) as session:
+            # In the session's folder, which is kept when the test fails.
+            recording = session.sound.record(session.root / "rings.raw")
+            first_sample_time(recording)
+            ringer = self.ringer(session, RINGS)
+            # The rings that come while the stream opens wait for it as one,
+            # however many: what is judged are the rings on the open stream.
+            wait_until(lambda: ringer.playing_on(session), 10, "the ringer's stream on the server")
+            ringer.go_on()
+            status, last_line, err = ringer.finish()
+            self.assertEqual((status, last_line, err), (0, f"rang {RINGS + 1}", ""))
+            # What the server played until the ringer ended, and a little after.
+            ended = recording.seconds()
+            wait_until(lambda: recording.seconds() > ended + 0.3, 10, "the recording after the end")
+            recording.stop()
+
+            beeps = beep_times(recording.path)
+            self.assertGreaterEqual(len(beeps), 0.95 * RINGS,
+                                    f"{len(beeps)} restarts of the bell heard for {RINGS} rings")
+            self.assertGreaterEqual(ending_match(recording.path), 0.9,
+                                    "the last bell was cut off before its end")
+
+    def test_a_late_server_and_a_restarted_one_are_heard(self):
+        with Session("bell", sound=server, accessibility=False, start_sound=False) as session:
+            # The ringer rings with no server...
+            ringer = self.ringer(session)
+            ringer.go_on()
+            # ...until one comes.
+            session.sound.start()
+            self.assert_heard_again(session, "a server started after the ringer")
+
+            wait_until(lambda: ringer.playing_on(session), 10, "the ringer's stream on the server")
+            session.sound.restart()
+            self.assert_heard_again(session, "a server killed and started again")
+
+            status, last_line, err = ringer.finish()
+            self.assertEqual((status, err), (0, ""), last_line)
+
+    def assert_heard_again(self, session, what):
+        answered = time.monotonic()
+        recording = session.sound.record(session.root / f"{answered}.raw")
+        # From RETURN_S after the server answered, or from the first sample
+        # recorded where that came later.
+        start = max(0.0, answered + RETURN_S - first_sample_time(recording))
+        wait_until(lambda: recording.seconds() >= start + JUDGED_S, 10,
+                   f"{JUDGED_S} s of recording")
+        recording.stop()
+        beeps = [t for t in beep_times(recording.path) if start <= t < start + JUDGED_S]
+        rings = JUDGED_S * 1000 / INTERVAL_MS
+        self.assertGreaterEqual(len(beeps), 0.9 * rings,
+                                f"{what}: {len(beeps)} beeps heard from {RETURN_S} s after it "
+                                f"answered, in {JUDGED_S} s of {rings:.1f} rings")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("server", choices=["pulseaudio", "pipewire"])
+    parser.add_argument("ringer")
+    parser.add_argument("beepcount")
+    arguments, rest = parser.parse_known_args()
+    server, ringer_program, beep_counter = arguments.server, arguments.ringer, arguments.beepcount
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
