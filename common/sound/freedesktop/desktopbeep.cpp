@@ -39,13 +39,19 @@ void platformBell()
 
 } // namespace
 
+class DesktopBeep::Bell : public sound::PulseBell
+{
+public:
+    using PulseBell::PulseBell;
+};
+
 DesktopBeep::DesktopBeep() = default;
 DesktopBeep::~DesktopBeep() = default;
 
 void DesktopBeep::play()
 {
     if (!m_bell) {
-        m_bell = std::make_unique<sound::PulseBell>(
+        m_bell = std::make_unique<Bell>(
             sound::PulseBell::Identity{QCoreApplication::applicationName().toStdString(),
                                        QGuiApplication::desktopFileName().toStdString()},
             &loadAlertSound,
