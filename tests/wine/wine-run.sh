@@ -45,7 +45,11 @@ fi
 
 # A server that outlives its last program by 30 s, so that the next run finds
 # Wine's own services running rather than starting them again (some 5 s); it
-# ends by itself. It answers 2 where one runs already.
-"$wineserver" -p30 2>/dev/null || [ $? -eq 2 ]
+# ends by itself, and answers 2 where one runs already. Every message of a
+# Windows program passes through it, as through the kernel on Windows: on a
+# busy machine, at an ordinary priority, a program waits for it so long that
+# a 49-ms timer ticks between two clicks. So it runs ahead of the rest,
+# where the account may raise a priority.
+nice -n -10 "$wineserver" -p30 2>/dev/null || [ $? -eq 2 ] || "$wineserver" -p30 2>/dev/null || [ $? -eq 2 ]
 
 exec timeout --kill-after=5 "${WINE_RUN_TIMEOUT:-120}" "$wine" "$@"
