@@ -120,7 +120,14 @@ if [[ $test == yes ]]; then
     "$root/tools/setup.sh" --no-build
     cmake --preset default >/dev/null
     cmake --build --preset default --parallel "$jobs" --target Scurrix Reelora Tallyo
-    ctest --preset windows --parallel "$jobs"
+    # The tests' Wine server outlives them by 30 s; it is ended with them.
+    trap 'WINEPREFIX="$build/wine/prefix" timeout 30 /usr/lib/wine/wineserver --kill 2>/dev/null; rm -rf "$scratch"' EXIT
+    # The window tests click and tick in tens of milliseconds; under Wine every
+    # message passes through its server, and more than two at once on a busy
+    # machine make a 49-ms reel tick where none is due. The programs' own
+    # tests, each with its own display and Wine server, run after them.
+    ctest --preset windows --label-exclude wine --parallel 2
+    ctest --preset windows --label-regex wine --parallel "$jobs"
 fi
 echo
 echo "windows: made $(ls "$build"/packages/*.zip "$build"/packages/*-setup.exe | tr '\n' ' ')"

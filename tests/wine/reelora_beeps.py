@@ -48,9 +48,12 @@ def main():
                                   text=True).stdout.strip()
             env = {k: v for k, v in session.env.items() if not k.startswith("QT_")}
             env["WINE_RUN_ROOT"] = str(prefix.root)
-            subprocess.run([args.wine_run, "reg", "add", r"HKCU\AppEvents\Schemes\Apps\.Default\.Default\.Current",
-                            "/ve", "/d", "Z:" + str(wav).replace("/", "\\"), "/f"],
-                           env=env, check=True, capture_output=True, timeout=120)
+            # Default Beep, and the name Wine looks the system default up by.
+            for event in (".Default", "SystemDefault"):
+                subprocess.run([args.wine_run, "reg", "add",
+                                rf"HKCU\AppEvents\Schemes\Apps\.Default\{event}\.Current",
+                                "/ve", "/d", "Z:" + str(wav).replace("/", "\\"), "/f"],
+                               env=env, check=True, capture_output=True, timeout=120)
             folder = harness.unpack(args.zip, session.root / "zip")
             desktop = harness.Desktop(session)
             program = harness.WindowsProgram(desktop, args, folder / "Reelora.exe", "Reelora", prefix.root)
