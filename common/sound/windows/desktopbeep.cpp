@@ -1,5 +1,7 @@
 #include "sound/desktopbeep.h"
 
+#include "alertsound.h"
+
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -9,11 +11,12 @@
 
 namespace form {
 
-// PlaySound returns once the sound is loaded and the device opened, which
-// can take a good part of a reel's 49 ms, so it is called from a thread of
-// its own; each asynchronous PlaySound stops the sound still playing and
-// starts it again from its beginning. Rings that come while one is being
-// started are one ring: the next restart serves them all.
+// The Default Beep on one wave-out device, opened at the first beep and kept
+// for the program's life, from a thread of its own, so that the window never
+// waits for the device: PlaySound opens the device afresh for every sound,
+// which can take longer than a reel's 49 ms (Wine takes over a second). A
+// ring stops the sound still playing and starts it again from its beginning;
+// rings that come while one is being started are one ring.
 class DesktopBeep::Bell
 {
 public:
@@ -27,7 +30,6 @@ public:
         }
         m_wake.notify_one();
         m_player.join();
-        PlaySoundW(nullptr, nullptr, 0);
     }
 
     void ring()
@@ -46,23 +48,69 @@ private:
         for (;;) {
             m_wake.wait(lock, [this] { return m_rung || m_ending; });
             if (m_ending)
-                return;
+                break;
             m_rung = false;
             lock.unlock();
-            // The sound the user chose for Default Beep; where none plays
-            // (no sound device, no such sound), the message beep, which
-            // falls back to the speaker.
-            if (!PlaySoundW(reinterpret_cast<LPCWSTR>(SND_ALIAS_SYSTEMDEFAULT), nullptr,
-                            SND_ALIAS_ID | SND_ASYNC | SND_NODEFAULT))
-                MessageBeep(MB_OK);
+            restart();
             lock.lock();
         }
+        lock.unlock();
+        close();
+    }
+
+    void restart()
+    {
+        if (!m_opened)
+            open();
+        if (m_sound.kind == sound::AlertSound::Kind::Silenced)
+            return;
+        if (!m_device) {
+            // No such sound, or no device to play it: the message beep,
+            // which falls back to the speaker.
+            MessageBeep(MB_OK);
+            return;
+        }
+        waveOutReset(m_device);
+        waveOutWrite(m_device, &m_header, sizeof(m_header));
+    }
+
+    void open()
+    {
+        m_opened = true;
+        m_sound = sound::loadDefaultBeep();
+        if (m_sound.kind != sound::AlertSound::Kind::Sound)
+            return;
+        const auto *format = reinterpret_cast<const WAVEFORMATEX *>(m_sound.format.data());
+        if (waveOutOpen(&m_device, WAVE_MAPPER, format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+            m_device = nullptr;
+            return;
+        }
+        m_header.lpData = m_sound.samples.data();
+        m_header.dwBufferLength = DWORD(m_sound.samples.size());
+        if (waveOutPrepareHeader(m_device, &m_header, sizeof(m_header)) != MMSYSERR_NOERROR) {
+            waveOutClose(m_device);
+            m_device = nullptr;
+        }
+    }
+
+    void close()
+    {
+        if (!m_device)
+            return;
+        waveOutReset(m_device);
+        waveOutUnprepareHeader(m_device, &m_header, sizeof(m_header));
+        waveOutClose(m_device);
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_rung = false;
     bool m_ending = false;
+    // The player thread's alone.
+    bool m_opened = false;
+    sound::AlertSound m_sound;
+    HWAVEOUT m_device = nullptr;
+    WAVEHDR m_header{};
     std::thread m_player;
 };
 
