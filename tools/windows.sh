@@ -121,7 +121,7 @@ if [[ $test == yes ]]; then
     cmake --preset default >/dev/null
     cmake --build --preset default --parallel "$jobs" --target Scurrix Reelora Tallyo
     # The tests' Wine server outlives them by 30 s; it is ended with them.
-    trap 'WINEPREFIX="$build/wine/prefix" timeout 30 /usr/lib/wine/wineserver --kill 2>/dev/null; rm -rf "$scratch"' EXIT
+    trap 'WINEPREFIX="$build/wine/prefix" timeout 30 /usr/lib/wine/wineserver --kill 2>/dev/null || true; rm -rf "$scratch"' EXIT
     # The window tests click and tick in tens of milliseconds; under Wine every
     # message passes through its server, and more than two at once on a busy
     # machine make a 49-ms reel tick where none is due. The programs' own
