@@ -30,7 +30,8 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const Q
         g_held.push_back({type, context.category ? context.category : "", text});
         return;
     }
-    const bool anyDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool anyDisplay =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("DISPLAY");
     std::string reason = "neither WAYLAND_DISPLAY nor DISPLAY is set";
     if (anyDisplay) {
         reason = "the display could not be opened";

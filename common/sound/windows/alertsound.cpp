@@ -1,6 +1,7 @@
 #include "alertsound.h"
 
 #include <windows.h>
+
 #include <mmsystem.h>
 
 namespace form::sound {
@@ -43,8 +44,9 @@ AlertSound loadDefaultBeep()
     DWORD bytes = sizeof(path);
     // Also gives a REG_EXPAND_SZ, with %SystemRoot% and the like expanded, as
     // the scheme's paths are written.
-    const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, L"AppEvents\\Schemes\\Apps\\.Default\\.Default\\.Current",
-                                        nullptr, RRF_RT_REG_SZ, nullptr, path, &bytes);
+    const LSTATUS status =
+        RegGetValueW(HKEY_CURRENT_USER, L"AppEvents\\Schemes\\Apps\\.Default\\.Default\\.Current", nullptr,
+                     RRF_RT_REG_SZ, nullptr, path, &bytes);
     if (status != ERROR_SUCCESS)
         return {};
     if (path[0] == L'\0')

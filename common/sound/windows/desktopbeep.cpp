@@ -3,6 +3,7 @@
 #include "alertsound.h"
 
 #include <windows.h>
+
 #include <mmsystem.h>
 
 #include <condition_variable>

@@ -29,11 +29,14 @@ std::string chunk(const char *id, const std::string &body)
 // A PCM fmt chunk of 16 bytes, without the cbSize of a WAVEFORMATEX.
 std::string pcmFormat(std::uint16_t channels, std::uint32_t rate)
 {
-    return le16(1) + le16(channels) + le32(rate) + le32(rate * channels * 2) + le16(std::uint16_t(channels * 2))
-         + le16(16);
+    return le16(1) + le16(channels) + le32(rate) + le32(rate * channels * 2)
+           + le16(std::uint16_t(channels * 2)) + le16(16);
 }
 
-std::string riffWave(const std::string &chunks) { return "RIFF" + le32(std::uint32_t(4 + chunks.size())) + "WAVE" + chunks; }
+std::string riffWave(const std::string &chunks)
+{
+    return "RIFF" + le32(std::uint32_t(4 + chunks.size())) + "WAVE" + chunks;
+}
 
 } // namespace
 
@@ -54,15 +57,14 @@ void AlertSoundTest::readsTheSoundOfAWaveFile_data()
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("sampleBytes");
     const std::string samples(400, '\x11');
-    QTest::newRow("mono, 22050 Hz")
-        << QByteArray::fromStdString(riffWave(chunk("fmt ", pcmFormat(1, 22050)) + chunk("data", samples))) << 1
-        << 22050 << 400;
+    QTest::newRow("mono, 22050 Hz") << QByteArray::fromStdString(
+        riffWave(chunk("fmt ", pcmFormat(1, 22050)) + chunk("data", samples)))
+                                    << 1 << 22050 << 400;
     // Windows' own sounds carry their titles in a LIST chunk before the samples.
-    QTest::newRow("stereo, a LIST chunk before the samples")
-        << QByteArray::fromStdString(riffWave(chunk("fmt ", pcmFormat(2, 44100))
-                                              + chunk("LIST", "INFOINAM" + le32(5) + "Ding\0" + std::string(1, '\0'))
-                                              + chunk("data", samples)))
-        << 2 << 44100 << 400;
+    QTest::newRow("stereo, a LIST chunk before the samples") << QByteArray::fromStdString(riffWave(
+        chunk("fmt ", pcmFormat(2, 44100))
+        + chunk("LIST", "INFOINAM" + le32(5) + "Ding\0" + std::string(1, '\0')) + chunk("data", samples)))
+                                                             << 2 << 44100 << 400;
 }
 
 void AlertSoundTest::readsTheSoundOfAWaveFile()
@@ -110,7 +112,8 @@ void AlertSoundTest::anythingElseIsMissing()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(file);
     }
-    QCOMPARE(int(loadWaveFile(QDir::toNativeSeparators(path).toStdWString()).kind), int(AlertSound::Kind::Missing));
+    QCOMPARE(int(loadWaveFile(QDir::toNativeSeparators(path).toStdWString()).kind),
+             int(AlertSound::Kind::Missing));
 }
 
 QTEST_GUILESS_MAIN(AlertSoundTest)
