@@ -2,6 +2,9 @@
 # pictures from assets/NAME.svg into TARGET as resources, for the picture
 # source of the platform (common/qt/picturesource.h):
 #   :/pictures/NAME.svg     each picture, drawn by Qt Svg at the screen's ratio;
+#                           on Windows, which has no Qt Svg here, instead
+#   :/pictures/NAME-PERCENT.png   drawn here by rsvg-convert at each ratio
+#                           Windows offers, 100 % to 300 %;
 #   :/icons/NAME-SIZE.png   the window icon at 16, 32 and 64 px, drawn here by
 #                           rsvg-convert, so that the program renders none at start.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -9,13 +12,57 @@ find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 # build's programs differ by the time the sources were checked out.
 set(GAMES_RCC_OPTIONS --format-version 1)
 
+# Keep in step with kRatioPercents in common/qt/picturesource_png.cpp.
+set(PICTURE_RATIO_PERCENTS 100 125 150 175 200 250 300)
+
+# The SVG's own size, from its width and height in pixels.
+function(svg_size svg out_width out_height)
+    file(READ ${svg} text)
+    string(REGEX MATCH "<svg[^>]*>" element "${text}")
+    string(REGEX MATCH " width=\"([0-9]+)\"" _ "${element}")
+    set(width ${CMAKE_MATCH_1})
+    string(REGEX MATCH " height=\"([0-9]+)\"" _ "${element}")
+    set(height ${CMAKE_MATCH_1})
+    if(NOT width OR NOT height)
+        message(FATAL_ERROR "${svg} names no width and height in whole pixels")
+    endif()
+    set(${out_width} ${width} PARENT_SCOPE)
+    set(${out_height} ${height} PARENT_SCOPE)
+endfunction()
+
+# Each picture as PNGs, one per ratio, rounded to whole device pixels.
+function(add_picture_pngs target svgs)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+    set(pngs)
+    foreach(svg IN LISTS svgs)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${svg})
+        get_filename_component(name ${svg} NAME_WE)
+        svg_size(${svg} width height)
+        foreach(percent IN LISTS PICTURE_RATIO_PERCENTS)
+            math(EXPR device_width "(${width} * ${percent} + 50) / 100")
+            math(EXPR device_height "(${height} * ${percent} + 50) / 100")
+            set(png ${folder}/${name}-${percent}.png)
+            add_custom_command(OUTPUT ${png}
+                COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+                COMMAND ${RSVG_CONVERT} --width ${device_width} --height ${device_height} --output ${png} ${svg}
+                DEPENDS ${svg}
+                VERBATIM)
+            list(APPEND pngs ${png})
+        endforeach()
+    endforeach()
+    qt_add_resources(${target} ${target}_pictures PREFIX /pictures BASE ${folder} FILES ${pngs}
+        OPTIONS ${GAMES_RCC_OPTIONS})
+endfunction()
+
 function(add_pictures target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "ICON" "PICTURES")
     set(svgs)
     foreach(name IN LISTS arg_PICTURES)
         list(APPEND svgs ${GAME_ASSETS_DIR}/${name}.svg)
     endforeach()
-    if(svgs)
+    if(svgs AND WIN32)
+        add_picture_pngs(${target} "${svgs}")
+    elseif(svgs)
         qt_add_resources(${target} ${target}_pictures PREFIX /pictures BASE ${GAME_ASSETS_DIR} FILES ${svgs}
             OPTIONS ${GAMES_RCC_OPTIONS})
     endif()

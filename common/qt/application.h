@@ -1,16 +1,13 @@
 #pragma once
 
+#include "windowsystem.h"
+
 #include <QApplication>
 #include <QString>
 
 namespace form {
 
 class QtForm;
-
-// Around the making of the QApplication: a program that cannot open a window
-// system says so in one line and ends with a failure status.
-void beginOpeningWindowSystem(const char *programName);
-void endOpeningWindowSystem();
 
 // What every program does before building its window: its name for the
 // desktop, the layout fonts mapped to installed faces, and what a screen

@@ -23,12 +23,4 @@ QPixmap drawPicture(const QString &name, qreal devicePixelRatio)
     return pixmap;
 }
 
-QIcon pictureIcon(const QString &name)
-{
-    QIcon icon;
-    for (int size : {16, 32, 64})
-        icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(name).arg(size), QSize(size, size));
-    return icon;
-}
-
 } // namespace form

@@ -4,14 +4,11 @@
 
 namespace form {
 
-namespace sound {
-class PulseBell;
-}
-
-// The desktop's alert sound: the sound theme's bell-window-system, played
-// on the desktop's sound server. Where there is no server, or no sound, the
-// platform's bell (QApplication::beep()), which is silent on Wayland and on
-// many X desktops; a machine without any is no error, and says nothing.
+// The desktop's alert sound. On Linux the sound theme's bell-window-system,
+// played on the desktop's sound server; where there is no server, or no
+// sound, the platform's bell (QApplication::beep()), which is silent on
+// Wayland and on many X desktops. On Windows the user's Default Beep. A
+// machine without any is no error, and says nothing.
 class DesktopBeep
 {
 public:
@@ -26,7 +23,9 @@ public:
     void play();
 
 private:
-    std::unique_ptr<sound::PulseBell> m_bell;
+    // Each platform's player, defined by its implementation.
+    class Bell;
+    std::unique_ptr<Bell> m_bell;
 };
 
 } // namespace form

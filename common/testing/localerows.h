@@ -6,14 +6,16 @@
 
 // Every test function runs twice: under the C locale and under a
 // decimal-comma one, which the text conversions must ignore. The test set-up
-// generates the locale where it is missing.
+// generates the locale where it is missing. CMake names it as the platform's
+// C library does (FORM_DECIMAL_COMMA_LOCALE).
+
 namespace form::testing {
 
 inline void addLocaleRows()
 {
     QTest::addColumn<QByteArray>("locale");
     QTest::newRow("C locale") << QByteArray("C");
-    QTest::newRow("decimal comma locale") << QByteArray("de_DE.UTF-8");
+    QTest::newRow("decimal comma locale") << QByteArray(FORM_DECIMAL_COMMA_LOCALE);
 }
 
 // For init(): switches to the row's locale.

@@ -4,6 +4,7 @@
 #include "qt/qtform.h"
 #include "testing/assistive.h"
 #include "testing/desktopconditions.h"
+#include "testing/layoutfacerows.h"
 #include "testing/messageanswerer.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
 
 class QtFormTest : public QObject
 {
@@ -207,26 +210,20 @@ void QtFormTest::messageBoxShowsItsWholeTitle()
     QVERIFY2(width >= titleWidth + 2 * 77, qPrintable(QString("%1 px for a %2-px title").arg(width).arg(titleWidth)));
 }
 
-void QtFormTest::layoutFaceMapsToInstalledFace_data()
-{
-    QTest::addColumn<QString>("layoutFace");
-    QTest::addColumn<QString>("installedFace");
-    QTest::newRow("Comic Sans MS") << "Comic Sans MS" << "Comic Neue";
-    QTest::newRow("Palatino Linotype") << "Palatino Linotype" << "P052";
-    QTest::newRow("MS Serif") << "MS Serif" << "Nimbus Roman";
-    QTest::newRow("Small Fonts") << "Small Fonts" << "Nimbus Sans";
-    QTest::newRow("MS P Gothic") << "ＭＳ Ｐゴシック" << "IPAPGothic";
-}
+void QtFormTest::layoutFaceMapsToInstalledFace_data() { form::testing::addLayoutFaceRows(); }
 
 void QtFormTest::layoutFaceMapsToInstalledFace()
 {
     QFETCH(QString, layoutFace);
-    QFETCH(QString, installedFace);
+    QFETCH(QStringList, installedFaces);
     const QFont font = form::layoutFont(layoutFace, 20, form::Bold);
     QCOMPARE(font.family(), layoutFace);
     // Faces installed twice (OpenType and Type 1) carry their foundry: "P052 [urw]".
     const QString resolved = QFontInfo(font).family();
-    QVERIFY2(resolved == installedFace || resolved.startsWith(installedFace + " ["), qPrintable(resolved));
+    const bool installed = std::any_of(installedFaces.cbegin(), installedFaces.cend(), [&](const QString &face) {
+        return resolved == face || resolved.startsWith(face + " [");
+    });
+    QVERIFY2(installed, qPrintable(resolved));
 }
 
 void QtFormTest::japaneseTextHasGlyphs_data()

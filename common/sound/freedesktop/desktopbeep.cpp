@@ -43,14 +43,22 @@ bool ringsOnTheServer(sound::PulseBell::State state)
 
 } // namespace
 
+// The bell on the sound server, made by the sound module; none where the
+// module could not be opened.
+class DesktopBeep::Bell
+{
+public:
+    std::unique_ptr<sound::PulseBell> onServer = makeBell();
+};
+
 DesktopBeep::DesktopBeep() = default;
 DesktopBeep::~DesktopBeep() = default;
 
 void DesktopBeep::play()
 {
     if (!m_bell)
-        m_bell = makeBell();
-    if (!m_bell || !ringsOnTheServer(m_bell->ring()))
+        m_bell = std::make_unique<Bell>();
+    if (!m_bell->onServer || !ringsOnTheServer(m_bell->onServer->ring()))
         platformBell();
 }
 

@@ -1,0 +1,6 @@
+# The Windows build, cross-built here (tools/windows.sh): every program and
+# test in one folder, bin/, beside the libraries and plugins that
+# packaging/windows/ copies there, as in the zip; the tests run under Wine.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINE_RUN_ROOT=${PROJECT_BINARY_DIR}/wine
+    ${PROJECT_SOURCE_DIR}/tests/wine/wine-run.sh)

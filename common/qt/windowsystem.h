@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// What belongs to the platform's window system in starting a program; each
+// platform has its own implementation, chosen by CMake.
+namespace form {
+
+// Around the making of the QApplication: a program that cannot open a window
+// system says so in one line and ends with a failure status.
+void beginOpeningWindowSystem(const char *programName);
+void endOpeningWindowSystem();
+
+// Tells the desktop which menu entry and icon the program's windows belong to.
+void identifyToDesktop(const QString &name);
+
+} // namespace form

@@ -1,0 +1,75 @@
+#include "windowsystem.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace form {
+
+namespace {
+
+// What Qt says while it opens the window system, held back until it is known
+// whether it opened at all.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<HeldMessage> g_held;
+QtMessageHandler g_previousHandler = nullptr;
+std::string g_programName;
+
+// Qt ends a program that finds no window system with an abort and a hint
+// to reinstall it; the user is better served by one line on what is missing.
+void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        g_held.push_back({type, context.category ? context.category : "", text});
+        return;
+    }
+    const bool anyDisplay =
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || !qEnvironmentVariableIsEmpty("DISPLAY");
+    std::string reason = "neither WAYLAND_DISPLAY nor DISPLAY is set";
+    if (anyDisplay) {
+        reason = "the display could not be opened";
+        for (const HeldMessage &held : g_held)
+            if (held.type == QtWarningMsg || held.type == QtCriticalMsg) {
+                reason = held.text.toStdString();
+                break;
+            }
+    }
+    std::fprintf(stderr, "%s: needs a graphical session (X11 or Wayland): %s\n", g_programName.c_str(),
+                 reason.c_str());
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+void beginOpeningWindowSystem(const char *programName)
+{
+    g_programName = programName;
+    g_previousHandler = qInstallMessageHandler(holdWhileOpening);
+}
+
+void endOpeningWindowSystem()
+{
+    qInstallMessageHandler(g_previousHandler);
+    for (const HeldMessage &held : g_held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.c_str());
+        qt_message_output(held.type, context, held.text);
+    }
+    g_held.clear();
+}
+
+void identifyToDesktop(const QString &name)
+{
+    // The id of the desktop entry: Wayland shells match the window to its menu
+    // entry and icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.smallgames.") + name);
+}
+
+} // namespace form
