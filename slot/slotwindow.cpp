@@ -27,12 +27,12 @@ SlotWindow::SlotWindow(QWidget *parent)
     // Bottom first: the reel window, its digits, the panel, the buttons on it.
     // clang-format off
     const Row layout[] = {
-        //          control     place       size        outline   fill
-        ShapeRow  {c.shape2,    {72, 24},   {161, 49},  kMagenta, kBlack},
-        //          control     place       size        caption background   text     font
-        LabelRow  {c.label1,    {80, 24},   {48, 57},   "0",    Transparent, kOrange, kDigitFont},
-        LabelRow  {c.label2,    {130, 24},  {49, 65},   "0",    Transparent, kOrange, kDigitFont},
-        LabelRow  {c.label3,    {179, 24},  {49, 65},   "0",    Transparent, kOrange, kDigitFont},
+        //          place       size        outline   fill
+        ShapeRow  {{72, 24},    {161, 49},  kMagenta, kBlack},
+        //          control     place       size        caption text     font
+        DigitRow  {c.label1,    {80, 24},   {48, 57},   "0",    kOrange, kDigitFont},
+        DigitRow  {c.label2,    {130, 24},  {49, 65},   "0",    kOrange, kDigitFont},
+        DigitRow  {c.label3,    {179, 24},  {49, 65},   "0",    kOrange, kDigitFont},
         //          control     place       size        face
         PanelRow  {c.command5,  {73, 80},   {161, 73},  kOrange},
         //          control     place       size        caption  face   font  first state  description

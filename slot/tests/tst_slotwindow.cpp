@@ -1,5 +1,6 @@
 #include "qt/application.h"
 #include "qt/controls.h"
+#include "qt/digitlabel.h"
 #include "qt/fonts.h"
 #include "qt/qtform.h"
 #include "slotwindow.h"
@@ -67,6 +68,8 @@ private slots:
     void picturesAndTextAreSharp_data();
     void picturesAndTextAreSharp();
     void digitsAreOrangeInTheReelWindow();
+    void digitsLookAsALabelDrawsThem_data();
+    void digitsLookAsALabelDrawsThem();
     void tabFollowsTheLayoutOrder();
     void wholeRoundThroughClicks();
     void nothingTicksOrBeepsWhileAMessageIsOpen_data();
@@ -323,13 +326,54 @@ void SlotWindowTest::digitsAreOrangeInTheReelWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage picture = form::testing::grabWindow(window);
     const QRect reelWindow(72, 24, 161, 49);
-    for (QLabel *digit : {window.controls().label1, window.controls().label2, window.controls().label3}) {
+    for (QWidget *digit : {window.controls().label1, window.controls().label2, window.controls().label3}) {
         const QRect area = digit->geometry() & reelWindow;
         int orange = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
                 orange += form::testing::colourAt(picture, {x, y}) == QColor(255, 128, 0);
         QVERIFY(orange > 20);
+    }
+}
+
+void SlotWindowTest::digitsLookAsALabelDrawsThem_data()
+{
+    QTest::addColumn<int>("reel");
+    QTest::newRow("reel 1") << 1;
+    QTest::newRow("reel 2, its foot under the panel") << 2;
+    QTest::newRow("reel 3, its foot under the panel") << 3;
+}
+
+// A digit keeps pictures of its captions: each caption looks exactly as a
+// transparent label with its font and ink draws it at its place, whichever
+// caption was shown before.
+void SlotWindowTest::digitsLookAsALabelDrawsThem()
+{
+    QFETCH(int, reel);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    form::DigitLabel *const digits[] = {c.label1, c.label2, c.label3};
+    form::DigitLabel *digit = digits[reel - 1];
+    QLabel label(&window);
+    label.setGeometry(digit->geometry());
+    label.setFont(digit->font());
+    label.setPalette(digit->palette());
+    label.setAlignment(digit->alignment());
+    label.setMask(digit->mask());
+    label.stackUnder(digit);
+    label.hide();
+    for (const char *caption : {"1", "2", "3", "1", "0"}) {
+        digit->setCaption(caption);
+        const QImage shown = form::testing::grabWindow(window);
+        label.setText(QString::fromLatin1(caption));
+        digit->hide();
+        label.show();
+        const QImage asLabel = form::testing::grabWindow(window);
+        label.hide();
+        digit->show();
+        QVERIFY2(shown == asLabel, caption);
     }
 }
 
