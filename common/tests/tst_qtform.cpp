@@ -7,6 +7,7 @@
 #include "testing/messageanswerer.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -223,7 +224,8 @@ void QtFormTest::layoutFaceMapsToInstalledFace()
     QFETCH(QString, layoutFace);
     QFETCH(QString, installedFace);
     const QFont font = form::layoutFont(layoutFace, 20, form::Bold);
-    QCOMPARE(font.family(), layoutFace);
+    // A face that is not installed is not asked for: the look-alike is named.
+    QCOMPARE(font.family(), QFontDatabase::hasFamily(layoutFace) ? layoutFace : installedFace);
     // Faces installed twice (OpenType and Type 1) carry their foundry: "P052 [urw]".
     const QString resolved = QFontInfo(font).family();
     QVERIFY2(resolved == installedFace || resolved.startsWith(installedFace + " ["), qPrintable(resolved));
