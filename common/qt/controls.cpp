@@ -1,5 +1,7 @@
 #include "controls.h"
 
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +41,42 @@ void QtTimer::apply()
     } else {
         stop();
     }
+}
+
+namespace {
+bool isReturnKey(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+} // namespace
+
+void QtButton::keyPressEvent(QKeyEvent *event)
+{
+    if (isReturnKey(*event))
+        handleAsSpace(event);
+    else
+        QPushButton::keyPressEvent(event);
+}
+
+void QtButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (isReturnKey(*event))
+        handleAsSpace(event);
+    else
+        QPushButton::keyReleaseEvent(event);
+}
+
+// Whatever Space does in the style, down, held, repeated and up, so does
+// the return key.
+void QtButton::handleAsSpace(QKeyEvent *event)
+{
+    QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers(), QStringLiteral(" "), event->isAutoRepeat(),
+                    ushort(event->count()));
+    if (event->type() == QEvent::KeyPress)
+        QPushButton::keyPressEvent(&space);
+    else
+        QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
 }
 
 QtLabel::QtLabel(const QString &caption, QWidget *parent)

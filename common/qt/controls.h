@@ -36,6 +36,16 @@ class QtButton : public QPushButton, public Button
 public:
     using QPushButton::QPushButton;
     void setEnabled(bool enabled) override { QPushButton::setEnabled(enabled); }
+
+protected:
+    // Return and Enter press the button as Space does, held and repeated
+    // alike: on the desktop the layouts come from they press the focused
+    // command button, where Qt leaves them to a dialog's default button.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void handleAsSpace(QKeyEvent *event);
 };
 
 class QtLabel : public QLabel, public Label

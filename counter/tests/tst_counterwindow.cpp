@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -42,6 +43,9 @@ private slots:
     void controlsReachAssistiveTechnology();
     void clicksWhileTheMessageIsOpenChangeNothing();
     void closeBoxEndsWithoutMessages();
+    void returnPressesTheCountButtonAsSpaceDoes_data();
+    void returnPressesTheCountButtonAsSpaceDoes();
+    void returnAloneCountsToTheTargetAndAnswersTheMessage();
 
 private:
     static QPushButton *command1(const counter::CounterWindow &window) { return window.controls().command1; }
@@ -296,6 +300,57 @@ void CounterWindowTest::closeBoxEndsWithoutMessages()
     QTest::qWait(100);
     QVERIFY(answerer.texts.isEmpty());
     QCOMPARE(beeped.count(), 0);
+}
+
+void CounterWindowTest::returnPressesTheCountButtonAsSpaceDoes_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("repeats");
+    QTest::newRow("Return, tapped") << Qt::Key_Return << 0;
+    QTest::newRow("Enter, tapped") << Qt::Key_Enter << 0;
+    QTest::newRow("Return, held") << Qt::Key_Return << 4;
+    QTest::newRow("Enter, held") << Qt::Key_Enter << 4;
+}
+
+// One click per press, and a held key clicks as a held Space does.
+void CounterWindowTest::returnPressesTheCountButtonAsSpaceDoes()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(int, repeats);
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(text1(window), "abc");
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), command1(window));
+    QSignalSpy clicks(command1(window), &QPushButton::clicked);
+
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
+    const int bySpace = int(clicks.count());
+    QCOMPARE(bySpace, 1);
+    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
+    QCOMPARE(clicks.count() - bySpace, bySpace);
+    QCOMPARE(label1(window), QStringLiteral("2"));
+}
+
+// Type 2, Tab, Return, Return: the count reaches the target, and Return
+// answers the message as it always has.
+void CounterWindowTest::returnAloneCountsToTheTargetAndAnswersTheMessage()
+{
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Held open far longer than the test waits: only the Return key answers.
+    MessageAnswerer answerer(60000);
+    answerer.onShown = [](QMessageBox *box) { QTest::keyClick(box->windowHandle(), Qt::Key_Return); };
+    QTest::keyClicks(text1(window), "2");
+    QTest::keyClick(&window, Qt::Key_Tab);
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Return);
+    QCOMPARE(label1(window), QStringLiteral("1"));
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Return);
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(label1(window), QStringLiteral("2"));
+    QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
 }
 
 QTEST_MAIN(CounterWindowTest)

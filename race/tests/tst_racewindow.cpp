@@ -48,6 +48,8 @@ private slots:
     void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxDuringTheRaceEndsWithoutMessages();
     void messageHeldOpenLetsNoTickThrough();
+    void returnPressesTheFocusedButtonAsSpaceDoes_data();
+    void returnPressesTheFocusedButtonAsSpaceDoes();
 
 private:
     form::testing::ShownWindow<race::RaceWindow> shownWindow;
@@ -413,6 +415,46 @@ void RaceWindowTest::messageHeldOpenLetsNoTickThrough()
     QCOMPARE(answerer.mostOpenAtOnce, 1);
     QVERIFY(!changedWhileOpen);
     QCOMPARE(window.state().chaserX, atFirstMessage.chaserX);
+}
+
+void RaceWindowTest::returnPressesTheFocusedButtonAsSpaceDoes_data()
+{
+    QTest::addColumn<int>("button"); // 1 to 4: Command1 to Command4
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("repeats");
+    const char *const names[] = {"PUSH!!", "初級", "中級", "上級"};
+    for (int button = 1; button <= 4; ++button) {
+        QTest::addRow("%s, Return", names[button - 1]) << button << Qt::Key_Return << 0;
+        QTest::addRow("%s, Enter", names[button - 1]) << button << Qt::Key_Enter << 0;
+    }
+    QTest::newRow("PUSH!!, Return held") << 1 << Qt::Key_Return << 4;
+    QTest::newRow("上級, Enter held") << 4 << Qt::Key_Enter << 4;
+}
+
+// One click per press, and a held key clicks as a held Space does: a push
+// is one step whatever the key.
+void RaceWindowTest::returnPressesTheFocusedButtonAsSpaceDoes()
+{
+    QFETCH(int, button);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, repeats);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
+    QPushButton *const buttons[] = {c.command1, c.command2, c.command3, c.command4};
+    QPushButton *pressed = buttons[button - 1];
+    pressed->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
+    const int bySpace = int(clicks.count());
+    QCOMPARE(bySpace, 1);
+    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
+    QCOMPARE(clicks.count() - bySpace, bySpace);
+    if (pressed == c.command1)
+        QCOMPARE(window.state().playerX, 48.0f + 2 * bySpace);
 }
 
 QTEST_MAIN(RaceWindowTest)

@@ -78,6 +78,9 @@ private slots:
     void controlsReachAssistiveTechnology();
     void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxWhileSpinningEndsWithoutMessages();
+    void returnPressesTheFocusedButtonAsSpaceDoes_data();
+    void returnPressesTheFocusedButtonAsSpaceDoes();
+    void returnHeldOnAStopThatStartLocksClicksNothing();
 
 private:
     form::testing::ShownWindow<slot::SlotWindow> shownWindow;
@@ -560,6 +563,65 @@ void SlotWindowTest::closeBoxWhileSpinningEndsWithoutMessages()
     QTest::qWait(200);
     QCOMPARE(beeps.count(), beepsAtClose);
     QVERIFY(answerer.texts.isEmpty());
+}
+
+void SlotWindowTest::returnPressesTheFocusedButtonAsSpaceDoes_data()
+{
+    QTest::addColumn<int>("button"); // 1 to 4: Command1 to Command4
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("repeats");
+    const char *const names[] = {"start", "first STOP", "second STOP", "third STOP"};
+    for (int button = 1; button <= 4; ++button) {
+        QTest::addRow("%s, Return", names[button - 1]) << button << Qt::Key_Return << 0;
+        QTest::addRow("%s, Enter", names[button - 1]) << button << Qt::Key_Enter << 0;
+    }
+    QTest::newRow("start, Return held") << 1 << Qt::Key_Return << 4;
+    QTest::newRow("third STOP, Enter held") << 4 << Qt::Key_Enter << 4;
+}
+
+// One click per press, and a held key clicks as a held Space does.
+void SlotWindowTest::returnPressesTheFocusedButtonAsSpaceDoes()
+{
+    QFETCH(int, button);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, repeats);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    QPushButton *const buttons[] = {c.command1, c.command2, c.command3, c.command4};
+    // The STOPs before it make the button usable.
+    for (int before = 1; before < button; ++before)
+        click(buttons[before - 1]);
+    QPushButton *pressed = buttons[button - 1];
+    pressed->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+    MessageAnswerer answerer;
+
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
+    const int bySpace = int(clicks.count());
+    QCOMPARE(bySpace, 1);
+    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
+    QCOMPARE(clicks.count() - bySpace, bySpace);
+}
+
+// A button that becomes unusable while the key is down takes no click.
+void SlotWindowTest::returnHeldOnAStopThatStartLocksClicksNothing()
+{
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    click(c.command1);
+    click(c.command2);
+    c.command3->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(c.command3, &QPushButton::clicked);
+    QTest::keyPress(window.windowHandle(), Qt::Key_Return);
+    form::testing::clickThroughWindowSystem(c.command1);
+    QVERIFY(!c.command3->isEnabled());
+    QTest::keyRelease(window.windowHandle(), Qt::Key_Return);
+    QCOMPARE(clicks.count(), 0);
+    QVERIFY(c.timer2->isActive());
 }
 
 QTEST_MAIN(SlotWindowTest)
