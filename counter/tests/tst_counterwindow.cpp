@@ -30,6 +30,7 @@ private slots:
     void initTestCase();
     void opensWithTheFocusInTheEmptyBox();
     void tabFollowsTheLayoutOrder();
+    void everyTabStopShowsTheFocus();
     void captionsFitWhateverTheDesktopFont_data();
     void captionsFitWhateverTheDesktopFont();
     void followsADarkPalette();
@@ -77,6 +78,29 @@ void CounterWindowTest::tabFollowsTheLayoutOrder()
 
 // A platform theme sets the desktop's font before the window is built; the
 // controls without a font of their own keep the layout's.
+// At every stop of the focus chain the window shows where the focus is,
+// inside the control that has it, and nowhere else: the stop before shows
+// nothing once the focus has left it.
+void CounterWindowTest::everyTabStopShowsTheFocus()
+{
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(text1(window), "5"); // the count button takes the focus only once usable
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    const QImage unfocused = form::testing::grabWindow(window);
+    const QList<QWidget *> chain{command1(window), text1(window)};
+    chain.last()->setFocus();
+    for (QWidget *stop : chain) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
+        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleName(stop)));
+        QVERIFY2(stop->geometry().contains(shown), qPrintable(form::testing::accessibleName(stop)));
+    }
+}
+
 void CounterWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void CounterWindowTest::captionsFitWhateverTheDesktopFont()

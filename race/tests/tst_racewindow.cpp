@@ -31,6 +31,7 @@ private slots:
     void levelSetsTheChaseTimer_data();
     void levelSetsTheChaseTimer();
     void tabFollowsTheLayoutOrder();
+    void everyTabStopShowsTheFocus();
     void captionsFitWhateverTheDesktopFont_data();
     void captionsFitWhateverTheDesktopFont();
     void labelsKeepTheirInkUnderADarkPalette();
@@ -142,6 +143,31 @@ void RaceWindowTest::tabFollowsTheLayoutOrder()
 
 // A platform theme sets the desktop's font before the window is built; the
 // controls without a font of their own keep the layout's.
+// At every stop of the focus chain the window shows where the focus is,
+// inside the control that has it, and nowhere else: the stop before shows
+// nothing once the focus has left it.
+void RaceWindowTest::everyTabStopShowsTheFocus()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    const QImage unfocused = form::testing::grabWindow(window);
+    const QList<QWidget *> chain{c.picture1, c.command1, c.command2, c.command3, c.command4};
+    chain.last()->setFocus();
+    for (QWidget *stop : chain) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
+        const QRect inside(stop->mapTo(&window, stop->contentsRect().topLeft()), stop->contentsRect().size());
+        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleName(stop)));
+        QVERIFY2(inside.contains(shown), qPrintable(form::testing::accessibleName(stop)));
+    }
+}
+
 void RaceWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void RaceWindowTest::captionsFitWhateverTheDesktopFont()

@@ -71,6 +71,7 @@ private slots:
     void digitsLookAsALabelDrawsThem_data();
     void digitsLookAsALabelDrawsThem();
     void tabFollowsTheLayoutOrder();
+    void everyTabStopShowsTheFocus();
     void wholeRoundThroughClicks();
     void nothingTicksOrBeepsWhileAMessageIsOpen_data();
     void nothingTicksOrBeepsWhileAMessageIsOpen();
@@ -397,6 +398,36 @@ void SlotWindowTest::tabFollowsTheLayoutOrder()
     }
     const slot::SlotWindow::Controls &c = window.controls();
     QCOMPARE(visited, QList<QWidget *>({c.command3, c.command4, c.command2, c.command1}));
+}
+
+// At every stop of the focus chain the window shows where the focus is,
+// inside the control that has it, and nowhere else: the stop before shows
+// nothing once the focus has left it.
+void SlotWindowTest::everyTabStopShowsTheFocus()
+{
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    MessageAnswerer answerer;
+    const slot::SlotWindow::Controls &c = window.controls();
+    // A whole round leaves every STOP usable and the reels still; the fever
+    // it may bring takes the window's activation with its box.
+    for (QPushButton *button : {c.command1, c.command2, c.command3, c.command4})
+        click(button);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    const QImage unfocused = form::testing::grabWindow(window);
+    const QList<QWidget *> chain{c.command1, c.command3, c.command4, c.command2};
+    chain.last()->setFocus();
+    for (QWidget *stop : chain) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
+        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleDescription(stop)));
+        QVERIFY2(stop->geometry().contains(shown), qPrintable(form::testing::accessibleDescription(stop)));
+    }
 }
 
 void SlotWindowTest::wholeRoundThroughClicks()
