@@ -43,6 +43,9 @@ private slots:
     void pushTakesNoClickBeforeALevel();
     void wonRaceShowsItsMessagesAndEndsTheProgram();
     void lostRaceSaysGameOverAndCloses();
+    void escapeNeedsTheFinishLine();
+    void gradeFollowsTheClock_data();
+    void gradeFollowsTheClock();
     void controlsReachAssistiveTechnology_data();
     void controlsReachAssistiveTechnology();
     void pushesThroughTheWindowSystemAreNeverLost();
@@ -327,6 +330,65 @@ void RaceWindowTest::lostRaceSaysGameOverAndCloses()
     QCOMPARE(can->x(), canAtEachMessage.at(0));
     QCOMPARE(window.state().chaserX + 10, window.state().playerX);
     QCOMPARE(ended.count(), 0);
+}
+
+// One push short of the line the referee lets the race go on, tick after
+// tick; the push onto the line ends it.
+void RaceWindowTest::escapeNeedsTheFinishLine()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+    MessageAnswerer answerer;
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton);
+    for (int i = 0; i < 51; ++i)
+        QTest::mouseClick(c.command1, Qt::LeftButton);
+    QSignalSpy referee(c.timer2, &QTimer::timeout);
+    QTRY_VERIFY(referee.count() >= 3);
+    QVERIFY(!window.state().decided);
+    QVERIFY(answerer.texts.isEmpty());
+
+    QTest::mouseClick(c.command1, Qt::LeftButton);
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(answerer.texts.at(0), QStringLiteral("(=￣▽￣=)Ｖ やったね"));
+}
+
+void RaceWindowTest::gradeFollowsTheClock_data()
+{
+    QTest::addColumn<int>("clockTicks");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("a tick short of 12 s") << 1200 << "ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!";
+    QTest::newRow("a tick past 12 s") << 1201 << "o(-_-;*) ウゥム…";
+    QTest::newRow("a tick short of 20 s") << 1999 << "o(-_-;*) ウゥム…";
+    QTest::newRow("20 s") << 2000 << "(≧◇≦)乂ダメダメッ!";
+}
+
+// The clock is the test's: it stands still, and its ticks come when the test
+// sends them, as the timer would.
+void RaceWindowTest::gradeFollowsTheClock()
+{
+    QFETCH(int, clockTicks);
+    QFETCH(QString, grade);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+    MessageAnswerer answerer;
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton);
+    c.timer3->setInterval(0);
+    for (int i = 0; i < 51; ++i)
+        QTest::mouseClick(c.command1, Qt::LeftButton);
+    for (int tick = 0; tick < clockTicks; ++tick)
+        QMetaObject::invokeMethod(c.timer3, "timeout");
+    QTest::mouseClick(c.command1, Qt::LeftButton);
+
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(answerer.texts.size(), 5);
+    QCOMPARE(answerer.texts.at(2), "TIME=" + c.label1->text());
+    QCOMPARE(answerer.texts.at(4), grade);
 }
 
 void RaceWindowTest::controlsReachAssistiveTechnology_data()

@@ -479,6 +479,7 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen_data()
     // Stopped before any tick, the reels read 0 0 0: a match.
     QTest::newRow("fever") << 1 << false << QStringList{kFever} << false;
     QTest::newRow("fever, then game over") << 13 << false << QStringList{kFever, kGameOver} << true;
+    QTest::newRow("one credit left: no game over") << 9 << true << QStringList() << false;
     QTest::newRow("game over") << 10 << true << QStringList{kGameOver} << true;
 }
 
