@@ -73,8 +73,8 @@ void QtButton::keyReleaseEvent(QKeyEvent *event)
 // the return key.
 void QtButton::handleAsSpace(QKeyEvent *event)
 {
-    QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers(), QStringLiteral(" "), event->isAutoRepeat(),
-                    ushort(event->count()));
+    QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers(), QStringLiteral(" "),
+                    event->isAutoRepeat(), ushort(event->count()));
     if (event->type() == QEvent::KeyPress)
         QPushButton::keyPressEvent(&space);
     else

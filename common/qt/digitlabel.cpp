@@ -16,7 +16,10 @@ constexpr std::size_t kMostKept = 8;
 } // namespace
 
 DigitLabel::DigitLabel(const QString &caption, Ground &ground, QWidget *parent)
-    : QWidget(parent), m_ground(ground), m_caption(caption.toStdString()), m_text(caption)
+    : QWidget(parent),
+      m_ground(ground),
+      m_caption(caption.toStdString()),
+      m_text(caption)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -62,7 +62,8 @@ const QPixmap &Ground::picture()
     if (!m_pictureName.isEmpty())
         painter.drawPixmap(0, 0, drawPicture(m_pictureName, ratio));
     for (const Shape &shape : m_shapes)
-        painter.drawPixmap(shape.place.topLeft(), drawShape(shape.place.size(), ratio, shape.outline, shape.fill));
+        painter.drawPixmap(shape.place.topLeft(),
+                           drawShape(shape.place.size(), ratio, shape.outline, shape.fill));
     return m_composed;
 }
 

@@ -119,7 +119,10 @@ struct Builder {
         row.control->setFont(defaultLayoutFont());
     }
 
-    void operator()(const ShapeRow &row) { theGround().addShape(QRect(row.place, row.size), row.outline, row.fill); }
+    void operator()(const ShapeRow &row)
+    {
+        theGround().addShape(QRect(row.place, row.size), row.outline, row.fill);
+    }
 
     void operator()(const TimerRow &row) const
     {

@@ -127,8 +127,8 @@ struct TimerRow {
     Running running;
 };
 
-using Row = std::variant<PictureRow, ImageRow, ButtonRow, PanelRow, LabelRow, DigitRow, TextBoxRow,
-                         ShapeRow, TimerRow>;
+using Row = std::variant<PictureRow, ImageRow, ButtonRow, PanelRow, LabelRow, DigitRow, TextBoxRow, ShapeRow,
+                         TimerRow>;
 
 // Builds the window and its controls; each row lies above the rows before it.
 void buildLayout(QWidget &form1, const WindowRow &window, std::span<const Row> rows);
