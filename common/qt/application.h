@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowsystem.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -25,6 +27,7 @@ void endApplicationOnRequest(QApplication &app, QtForm &form);
 template <typename Window>
 int runProgram(int argc, char *argv[], const char *name)
 {
+    prepareWindowSystem();
     beginOpeningWindowSystem(name);
     QApplication app(argc, argv);
     endOpeningWindowSystem();

@@ -1,0 +1,7 @@
+#include "windowsystem.h"
+
+namespace form {
+
+void prepareWindowSystem() {}
+
+} // namespace form
