@@ -1,8 +1,9 @@
 # add_pictures(TARGET PICTURES name... ICON name): compiles a program's
 # pictures from assets/NAME.svg into TARGET as resources, for the picture
 # source of the platform (common/qt/picturesource.h):
-#   :/pictures/NAME.svg     each picture, drawn by Qt Svg at the screen's ratio;
-#                           on Windows, which has no Qt Svg here, instead
+#   :/pictures/NAME.svg     each picture, drawn by Qt Svg at the screen's ratio
+#                           (only a program with pictures links Qt Svg); on
+#                           Windows, which has no Qt Svg here, instead
 #   :/pictures/NAME-PERCENT.png   drawn here by rsvg-convert at each ratio
 #                           Windows offers, 100 % to 300 %;
 #   :/icons/NAME-SIZE.png   the window icon at 16, 32 and 64 px, drawn here by
@@ -65,6 +66,10 @@ function(add_pictures target)
     elseif(svgs)
         qt_add_resources(${target} ${target}_pictures PREFIX /pictures BASE ${GAME_ASSETS_DIR} FILES ${svgs}
             OPTIONS ${GAMES_RCC_OPTIONS})
+        # As an object, not in the library's archive, which a link takes
+        # only what something names from: the drawing registers itself.
+        target_link_libraries(${target} INTERFACE "$<TARGET_OBJECTS:formsvgdrawing>" Qt6::Svg)
+        add_dependencies(${target} formsvgdrawing)
     endif()
 
     set(icons)

@@ -20,9 +20,11 @@ CounterWindow::CounterWindow(QWidget *parent)
     const WindowRow form1{"Tallyo", {214, 157}, Resizable, WhereTheSystemPlaces, FollowPalette, "counter"};
     // clang-format off
     const Row layout[] = {
-        //          control     place      size       caption   background text           font
+        //          control     place      size       caption   backdrop   ink            font
         LabelRow  {c.label2,    {8, 8},    {49, 17},  "目標数", Opaque,    FollowPalette, {}},
+        //          control     place      size
         TextBoxRow{c.text1,     {72, 8},   {57, 25}},
+        //          control     place      size       caption   backdrop   ink            font
         LabelRow  {c.label3,    {144, 16}, {25, 17},  "回",     Opaque,    FollowPalette, {}},
         LabelRow  {c.label5,    {24, 48},  {33, 25},  "現在",   Opaque,    FollowPalette, {}},
         LabelRow  {c.label1,    {64, 48},  {97, 33},  "0",      Opaque,    FollowPalette, kCountFont},

@@ -23,16 +23,17 @@ RaceWindow::RaceWindow(QWidget *parent)
     const WindowRow form1{"Scurrix", {379, 298}, Resizable, WhereTheSystemPlaces, kYellow, "cockroach"};
     // clang-format off
     const Row layout[] = {
-        //          control     in           place       size        picture / caption
-        PictureRow{c.picture1,              {8, 8},     {360, 200}, "room",       kTrackBackground, "コース", "部屋"},
-        ImageRow  {c.image2,    c.picture1, {0, 128},   {32, 32},   "spraycan",       "殺虫スプレー"},
-        ImageRow  {c.image1,    c.picture1, {48, 128},  {32, 32},   "cockroach",       "ゴキブリ"},
+        //          control     place       size        picture  background        accessible name  picture's name
+        PictureRow{c.picture1,  {8, 8},     {360, 200}, "room",  kTrackBackground, "コース",         "部屋"},
+        //          control     in          place       size        picture      accessible name
+        ImageRow  {c.image2,    c.picture1, {0, 128},   {32, 32},   "spraycan",  "殺虫スプレー"},
+        ImageRow  {c.image1,    c.picture1, {48, 128},  {32, 32},   "cockroach", "ゴキブリ"},
         //          control     place       size        caption   face    font                                  first state
         ButtonRow {c.command2,  {24, 216},  {81, 25},   "初級",   kCyan,  {},                                   Enabled},
         ButtonRow {c.command3,  {24, 241},  {81, 25},   "中級",   kGreen, {},                                   Enabled},
         ButtonRow {c.command4,  {24, 266},  {81, 25},   "上級",   kRed,   {},                                   Enabled},
         ButtonRow {c.command1,  {112, 216}, {153, 73},  "PUSH!!", kBlue,  {"Comic Sans MS", 27.75, Bold},       Disabled},
-        //          control     place       size        caption   background   text    font
+        //          control     place       size        caption   backdrop     ink     font
         LabelRow  {c.label1,    {272, 216}, {89, 49},   "TIME",   Transparent, kBlack, {"Palatino Linotype", 21.75, Bold | Italic}},
         LabelRow  {c.label2,    {344, 256}, {25, 25},   "秒",     Transparent, kBlack, {}},
         //          control     interval  first state

@@ -27,12 +27,12 @@ SlotWindow::SlotWindow(QWidget *parent)
     // Bottom first: the reel window, its digits, the panel, the buttons on it.
     // clang-format off
     const Row layout[] = {
-        //          control     place       size        outline   fill
-        ShapeRow  {c.shape2,    {72, 24},   {161, 49},  kMagenta, kBlack},
-        //          control     place       size        caption background   text     font
-        LabelRow  {c.label1,    {80, 24},   {48, 57},   "0",    Transparent, kOrange, kDigitFont},
-        LabelRow  {c.label2,    {130, 24},  {49, 65},   "0",    Transparent, kOrange, kDigitFont},
-        LabelRow  {c.label3,    {179, 24},  {49, 65},   "0",    Transparent, kOrange, kDigitFont},
+        //          place       size        outline   fill
+        ShapeRow  {{72, 24},    {161, 49},  kMagenta, kBlack},
+        //          control     place       size        caption ink      font
+        DigitRow  {c.label1,    {80, 24},   {48, 57},   "0",    kOrange, kDigitFont},
+        DigitRow  {c.label2,    {130, 24},  {49, 65},   "0",    kOrange, kDigitFont},
+        DigitRow  {c.label3,    {179, 24},  {49, 65},   "0",    kOrange, kDigitFont},
         //          control     place       size        face
         PanelRow  {c.command5,  {73, 80},   {161, 73},  kOrange},
         //          control     place       size        caption  face   font  first state  description
@@ -40,7 +40,7 @@ SlotWindow::SlotWindow(QWidget *parent)
         ButtonRow {c.command3,  {129, 88},  {49, 31},   "STOP",  kRed,  {},   Disabled,    "リール2を止める"},
         ButtonRow {c.command4,  {177, 88},  {49, 31},   "STOP",  kRed,  {},   Disabled,    "リール3を止める"},
         ButtonRow {c.command1,  {81, 120},  {145, 25},  "start", kBlue, {},   Enabled},
-        //          control     place       size        caption background   text    font
+        //          control     place       size        caption backdrop     ink     font
         LabelRow  {c.label5,    {112, 160}, {33, 17},   "残り", Transparent, kBlack, {}},
         LabelRow  {c.label4,    {136, 152}, {49, 33},   "10",   Transparent, kBlack, {"MS Serif", 20.25, Bold}},
         LabelRow  {c.label6,    {168, 176}, {25, 17},   "回",   Transparent, kBlack, {}},

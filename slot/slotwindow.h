@@ -9,6 +9,7 @@
 class QPushButton;
 
 namespace form {
+class DigitLabel;
 class QtButton;
 class QtForm;
 class QtLabel;
@@ -26,10 +27,9 @@ class SlotWindow : public QWidget
 public:
     // The controls of the layout, by their layout names.
     struct Controls {
-        QWidget *shape2 = nullptr;
-        form::QtLabel *label1 = nullptr;
-        form::QtLabel *label2 = nullptr;
-        form::QtLabel *label3 = nullptr;
+        form::DigitLabel *label1 = nullptr;
+        form::DigitLabel *label2 = nullptr;
+        form::DigitLabel *label3 = nullptr;
         QPushButton *command5 = nullptr;
         form::QtButton *command2 = nullptr;
         form::QtButton *command3 = nullptr;

@@ -1,5 +1,7 @@
 #include "accessibility.h"
 
+#include "digitlabel.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -72,6 +74,20 @@ private:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
+// A digit label reads as a label does: its caption is its name.
+class CaptionText : public QAccessibleWidget
+{
+public:
+    explicit CaptionText(DigitLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<DigitLabel *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 // A window whose decorative children a screen reader does not meet.
 class WindowWithDecorations : public QAccessibleWidget
 {
@@ -112,6 +128,8 @@ QAccessibleInterface *accessibleFor(const QString &className, QObject *object)
     auto *widget = static_cast<QWidget *>(object);
     if (className == QLatin1String("QPushButton"))
         return new PressableButton(static_cast<QAbstractButton *>(widget));
+    if (className == QLatin1String(DigitLabel::staticMetaObject.className()))
+        return new CaptionText(static_cast<DigitLabel *>(widget));
     // The programs' own windows, which derive from QWidget itself: whether a
     // child is decoration is read when the tree is walked, so it need not be
     // marked before the window's interface is first made.

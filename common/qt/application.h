@@ -22,6 +22,7 @@ void endApplicationOnRequest(QApplication &app, QtForm &form);
 template <typename Window>
 int runProgram(int argc, char *argv[], const char *name)
 {
+    prepareWindowSystem();
     beginOpeningWindowSystem(name);
     QApplication app(argc, argv);
     endOpeningWindowSystem();

@@ -1,5 +1,10 @@
 #include "controls.h"
 
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +46,42 @@ void QtTimer::apply()
     }
 }
 
+namespace {
+bool isReturnKey(const QKeyEvent &event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+} // namespace
+
+void QtButton::keyPressEvent(QKeyEvent *event)
+{
+    if (isReturnKey(*event))
+        handleAsSpace(event);
+    else
+        QPushButton::keyPressEvent(event);
+}
+
+void QtButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (isReturnKey(*event))
+        handleAsSpace(event);
+    else
+        QPushButton::keyReleaseEvent(event);
+}
+
+// Whatever Space does in the style, down, held, repeated and up, so does
+// the return key.
+void QtButton::handleAsSpace(QKeyEvent *event)
+{
+    QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers(), QStringLiteral(" "),
+                    event->isAutoRepeat(), ushort(event->count()));
+    if (event->type() == QEvent::KeyPress)
+        QPushButton::keyPressEvent(&space);
+    else
+        QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
+}
+
 QtLabel::QtLabel(const QString &caption, QWidget *parent)
     : QLabel(caption, parent), m_caption(caption.toStdString())
 {
@@ -69,6 +110,45 @@ void setColour(QWidget *control, QPalette::ColorRole role, const QColor &colour)
     control->setPalette(palette);
 }
 
+namespace {
+
+// The style's focus frame over a picture box's inner area, shown while the
+// box has the focus, as a button shows its own: the style would draw it only
+// once the keyboard has moved the focus, and the box has it when the window
+// opens. Only its rim is drawn: a style may tint the whole rectangle, which
+// over a picture would be a veil, not a frame.
+class FocusFrame : public QWidget
+{
+    static constexpr int kInset = 3;
+    static constexpr int kRim = 3;
+
+public:
+    explicit FocusFrame(QFrame *box) : QWidget(box)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QWidget *box = parentWidget();
+        QStyleOptionFocusRect option;
+        option.initFrom(box);
+        // Clear of the box's black line and of a dark rim the picture may
+        // have of its own (the room's cupboards do), where a line would vanish.
+        option.rect = rect().adjusted(kInset, kInset, -kInset, -kInset);
+        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+        option.backgroundColor = box->palette().color(QPalette::Window);
+        QPainter painter(this);
+        painter.setClipRegion(QRegion(option.rect) - option.rect.adjusted(kRim, kRim, -kRim, -kRim));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, box);
+    }
+};
+
+} // namespace
+
 PictureBox::PictureBox(const QString &picture, const QString &pictureName,
                        const QColor &background, QWidget *parent)
     : QFrame(parent)
@@ -83,6 +163,25 @@ PictureBox::PictureBox(const QString &picture, const QString &pictureName,
     m_inner->setAutoFillBackground(true);
     auto *shown = new Picture(picture, pictureName, m_inner);
     shown->setGeometry(QRect(QPoint(0, 0), shown->sizeHint()));
+    m_focusFrame = new FocusFrame(this);
+}
+
+void PictureBox::focusInEvent(QFocusEvent *event)
+{
+    m_focusFrame->show();
+    QFrame::focusInEvent(event);
+}
+
+void PictureBox::focusOutEvent(QFocusEvent *event)
+{
+    m_focusFrame->hide();
+    QFrame::focusOutEvent(event);
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event)
+{
+    m_focusFrame->setGeometry(contentsRect());
+    QFrame::resizeEvent(event);
 }
 
 } // namespace form

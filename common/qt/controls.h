@@ -36,6 +36,16 @@ class QtButton : public QPushButton, public Button
 public:
     using QPushButton::QPushButton;
     void setEnabled(bool enabled) override { QPushButton::setEnabled(enabled); }
+
+protected:
+    // Return and Enter press the button as Space does, held and repeated
+    // alike: on the desktop the layouts come from they press the focused
+    // command button, where Qt leaves them to a dialog's default button.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void handleAsSpace(QKeyEvent *event);
 };
 
 class QtLabel : public QLabel, public Label
@@ -71,7 +81,8 @@ public:
 void setColour(QWidget *control, QPalette::ColorRole role, const QColor &colour);
 
 // A picture box: a plain one-pixel frame around an inner area that shows its
-// picture from the top-left corner and clips the images it holds.
+// picture from the top-left corner and clips the images it holds. With the
+// focus, it shows the style's focus frame inside its own, over the picture.
 class PictureBox : public QFrame
 {
 public:
@@ -79,8 +90,14 @@ public:
                QWidget *parent);
     QWidget *inner() const { return m_inner; }
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QWidget *m_inner;
+    QWidget *m_focusFrame;
 };
 
 } // namespace form

@@ -1,6 +1,8 @@
 #include "fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace form {
@@ -19,6 +21,27 @@ const FontSubstitute kSubstitutes[] = {
     {"Small Fonts", "Nimbus Sans"},              // fonts-urw-base35
     {"ＭＳ Ｐゴシック", "IPAPGothic"},           // fonts-ipafont-gothic
 };
+
+// The face a layout family is drawn in: the family itself where it is
+// installed, else its look-alike, named directly and alone. Asked for a
+// family it lacks, or given fallback families, Qt has fontconfig sort every
+// installed font for fallbacks at once; with one installed face that comes
+// only if a glyph is missing, which the layouts' captions never are.
+QString faceFor(const QString &family)
+{
+    static QHash<QString, QString> known;
+    if (const auto found = known.constFind(family); found != known.cend())
+        return *found;
+    QString face = family;
+    // The installed families as listed, without hasFamily()'s resolving of
+    // aliases through fontconfig's rules, which costs more than the sort.
+    for (const FontSubstitute &substitute : kSubstitutes)
+        if (family == QString::fromUtf8(substitute.layoutName)
+            && !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+            face = QString::fromUtf8(substitute.installedFace);
+    known.insert(family, face);
+    return face;
+}
 
 } // namespace
 
@@ -44,9 +67,7 @@ void installFontSubstitutes()
 
 QFont layoutFont(const QString &family, double points, int style)
 {
-    // The family alone: its substitutes name the look-alike and then the
-    // Japanese face, and Qt tries substitutes only for a family it lacks.
-    QFont font(family);
+    QFont font(faceFor(family));
     font.setPointSizeF(points);
     font.setBold(style & Bold);
     font.setItalic(style & Italic);

@@ -1,9 +1,10 @@
 #include "layout.h"
 
 #include "accessibility.h"
+#include "digitlabel.h"
 #include "fixedsize.h"
+#include "ground.h"
 #include "picturesource.h"
-#include "shapebox.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -42,6 +43,14 @@ void place(QWidget *control, const QPoint &at, const QSize &size)
 
 struct Builder {
     QWidget &form1;
+    Ground *ground = nullptr;
+
+    Ground &theGround()
+    {
+        if (!ground)
+            ground = new Ground(QString(), form1);
+        return *ground;
+    }
 
     void operator()(const PictureRow &row) const
     {
@@ -94,6 +103,15 @@ struct Builder {
             setColour(row.control, QPalette::WindowText, row.ink);
     }
 
+    void operator()(const DigitRow &row)
+    {
+        row.control = new DigitLabel(QString::fromUtf8(row.caption), theGround(), &form1);
+        place(row.control, row.place, row.size);
+        row.control->setFont(fontOf(row.font));
+        if (row.ink.isValid())
+            setColour(row.control, QPalette::WindowText, row.ink);
+    }
+
     void operator()(const TextBoxRow &row) const
     {
         row.control = new QtTextBox(&form1);
@@ -101,10 +119,9 @@ struct Builder {
         row.control->setFont(defaultLayoutFont());
     }
 
-    void operator()(const ShapeRow &row) const
+    void operator()(const ShapeRow &row)
     {
-        row.control = new ShapeBox(row.outline, row.fill, &form1);
-        place(row.control, row.place, row.size);
+        theGround().addShape(QRect(row.place, row.size), row.outline, row.fill);
     }
 
     void operator()(const TimerRow &row) const
@@ -135,11 +152,6 @@ void buildWindow(QWidget &form1, const WindowRow &row)
         setColour(&form1, QPalette::Window, row.background);
         form1.setAutoFillBackground(true);
     }
-    if (row.backgroundPicture) {
-        auto *picture = new Picture(QString::fromUtf8(row.backgroundPicture), QString(), &form1);
-        picture->setGeometry(QRect(QPoint(0, 0), picture->sizeHint()));
-        markAsDecoration(picture);
-    }
 }
 
 // The controls that hide all that lies beneath them: the buttons with a face.
@@ -152,25 +164,35 @@ QWidget *opaqueControl(const Row &row)
     return nullptr;
 }
 
-// A transparent label draws only where no opaque control lies over it, so a
-// new caption repaints nothing beneath those: a reel's digit changes twenty
-// times a second, and the panel and STOP buttons cover its label's foot.
+// The labels that draw over what lies beneath them.
+QWidget *labelOverOthers(const Row &row)
+{
+    if (const auto *label = std::get_if<LabelRow>(&row); label && label->backdrop == Transparent)
+        return label->control;
+    if (const auto *digit = std::get_if<DigitRow>(&row))
+        return digit->control;
+    return nullptr;
+}
+
+// Such a label draws only where no opaque control lies over it, so a new
+// caption repaints none of those: a reel's digit changes twenty times a
+// second, and the panel and STOP buttons cover its label's foot.
 void clipToWhatShows(std::span<const Row> rows)
 {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto *label = std::get_if<LabelRow>(&rows[i]);
-        if (!label || label->backdrop != Transparent)
+        QWidget *label = labelOverOthers(rows[i]);
+        if (!label)
             continue;
-        const QRect own = label->control->geometry();
+        const QRect own = label->geometry();
         const QRegion whole(QRect(QPoint(0, 0), own.size()));
         QRegion shows = whole;
         for (std::size_t above = i + 1; above < rows.size(); ++above) {
             QWidget *cover = opaqueControl(rows[above]);
-            if (cover && cover->parentWidget() == label->control->parentWidget())
+            if (cover && cover->parentWidget() == label->parentWidget())
                 shows -= cover->geometry().translated(-own.topLeft());
         }
         if (shows != whole)
-            label->control->setMask(shows);
+            label->setMask(shows);
     }
 }
 
@@ -179,7 +201,9 @@ void clipToWhatShows(std::span<const Row> rows)
 void buildLayout(QWidget &form1, const WindowRow &window, std::span<const Row> rows)
 {
     buildWindow(form1, window);
-    const Builder builder{form1};
+    Builder builder{form1};
+    if (window.backgroundPicture)
+        builder.ground = new Ground(QString::fromUtf8(window.backgroundPicture), form1);
     for (const Row &row : rows)
         std::visit(builder, row);
     clipToWhatShows(rows);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "digitlabel.h"
 #include "fonts.h"
 
 #include <QColor>
@@ -100,9 +101,20 @@ struct TextBoxRow {
     QSize size;
 };
 
-// A filled rounded rectangle.
+// A label on the window's ground alone, showing one of a few short captions
+// that change often, such as a reel's digit: each caption is drawn once.
+struct DigitRow {
+    DigitLabel *&control;
+    QPoint place;
+    QSize size;
+    const char *caption;
+    QColor ink;
+    Font font;
+};
+
+// A filled rounded rectangle, drawn on the window's ground under every
+// control: a shape has no window of its own, so there is no control to name.
 struct ShapeRow {
-    QWidget *&control;
     QPoint place;
     QSize size;
     QColor outline;
@@ -115,7 +127,7 @@ struct TimerRow {
     Running running;
 };
 
-using Row = std::variant<PictureRow, ImageRow, ButtonRow, PanelRow, LabelRow, TextBoxRow, ShapeRow,
+using Row = std::variant<PictureRow, ImageRow, ButtonRow, PanelRow, LabelRow, DigitRow, TextBoxRow, ShapeRow,
                          TimerRow>;
 
 // Builds the window and its controls; each row lies above the rows before it.

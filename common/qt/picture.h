@@ -21,8 +21,8 @@ protected:
 private:
     QString m_name;
     QSize m_size;
-    // Drawn once per device pixel ratio: the reels repaint the background
-    // under their digits twenty times a second.
+    // Drawn once per device pixel ratio: each step of a sprite repaints the
+    // picture beneath it.
     QPixmap m_drawn;
 };
 

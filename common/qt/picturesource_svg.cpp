@@ -1,26 +1,22 @@
 #include "picturesource.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include "svgdrawing.h"
 
 namespace form {
 
 namespace {
+SvgDrawing g_drawing{};
+
 QString svgOf(const QString &name) { return QStringLiteral(":/pictures/%1.svg").arg(name); }
 } // namespace
 
-QSize pictureSize(const QString &name) { return QSvgRenderer(svgOf(name)).defaultSize(); }
+void useSvgDrawing(const SvgDrawing &drawing) { g_drawing = drawing; }
+
+QSize pictureSize(const QString &name) { return g_drawing.size ? g_drawing.size(svgOf(name)) : QSize(); }
 
 QPixmap drawPicture(const QString &name, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(svgOf(name));
-    const QSize size = renderer.defaultSize();
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    return pixmap;
+    return g_drawing.draw ? g_drawing.draw(svgOf(name), devicePixelRatio) : QPixmap();
 }
 
 } // namespace form

@@ -6,6 +6,10 @@
 // platform has its own implementation, chosen by CMake.
 namespace form {
 
+// Called once, before the QApplication is made: what a program settles with
+// the window system before it opens it.
+void prepareWindowSystem();
+
 // Around the making of the QApplication: a program that cannot open a window
 // system says so in one line and ends with a failure status.
 void beginOpeningWindowSystem(const char *programName);

@@ -5,6 +5,8 @@
 // menu match a window to its shortcut by the program's path.
 namespace form {
 
+void prepareWindowSystem() {}
+
 void beginOpeningWindowSystem(const char *) {}
 
 void endOpeningWindowSystem() {}

@@ -13,6 +13,19 @@ void clickThroughWindowSystem(QWidget *control)
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, place);
 }
 
+void pressKeyThroughWindowSystem(QWidget &window, Qt::Key key, int repeats)
+{
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QWindow *handle = window.windowHandle();
+    QTest::simulateEvent(handle, true, key, modifiers, text, false);
+    for (int i = 0; i < repeats; ++i) {
+        QTest::simulateEvent(handle, false, key, modifiers, text, true);
+        QTest::simulateEvent(handle, true, key, modifiers, text, true);
+    }
+    QTest::simulateEvent(handle, false, key, modifiers, text, false);
+}
+
 void closeFromCloseBox(QWidget &window) { window.windowHandle()->close(); }
 
 } // namespace form::testing

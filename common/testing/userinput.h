@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qnamespace.h>
+
 class QWidget;
 
 // Input that takes the user's road through the window system, so that a
@@ -7,6 +9,12 @@ class QWidget;
 namespace form::testing {
 
 void clickThroughWindowSystem(QWidget *control);
+
+// A key pressed and let go on the window's focused control; held, the
+// keyboard first repeats it `repeats` times, each repeat a release and a
+// press that both say they repeat, as X11 and Wayland deliver them. Enter is
+// the keypad's key.
+void pressKeyThroughWindowSystem(QWidget &window, Qt::Key key, int repeats = 0);
 
 // As the window's close box does.
 void closeFromCloseBox(QWidget &window);

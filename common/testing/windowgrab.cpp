@@ -17,6 +17,22 @@ QColor colourAt(const QImage &grab, const QPoint &place)
     return QColor(grab.pixel(device));
 }
 
+QRect differingArea(const QImage &grab, const QImage &other)
+{
+    QRect device;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x)
+            if (grab.pixel(x, y) != other.pixel(x, y))
+                device |= QRect(x, y, 1, 1);
+    if (device.isEmpty())
+        return {};
+    const qreal ratio = grab.devicePixelRatio();
+    const QPoint topLeft(int(std::floor(device.left() / ratio)), int(std::floor(device.top() / ratio)));
+    const QPoint bottomRight(int(std::ceil((device.right() + 1) / ratio)) - 1,
+                             int(std::ceil((device.bottom() + 1) / ratio)) - 1);
+    return QRect(topLeft, bottomRight);
+}
+
 bool drawnAtDeviceResolution(const QImage &grab, const QRect &region)
 {
     const int ratio = int(std::lround(grab.devicePixelRatio()));

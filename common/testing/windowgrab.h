@@ -17,6 +17,10 @@ QImage grabWindow(QWidget &window);
 // The colour at a layout place: the middle of the device pixels covering it.
 QColor colourAt(const QImage &grab, const QPoint &place);
 
+// The smallest rectangle, in layout pixels, holding every pixel in which two
+// grabs of one window differ; empty where they are the same.
+QRect differingArea(const QImage &grab, const QImage &other);
+
 // Whether a region holds detail finer than one layout pixel, as a picture or
 // text drawn at the screen's resolution does and a scaled-up bitmap does not.
 // Always true at a ratio of 1.

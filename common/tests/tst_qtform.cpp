@@ -8,6 +8,7 @@
 #include "testing/messageanswerer.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -217,7 +218,11 @@ void QtFormTest::layoutFaceMapsToInstalledFace()
     QFETCH(QString, layoutFace);
     QFETCH(QStringList, installedFaces);
     const QFont font = form::layoutFont(layoutFace, 20, form::Bold);
-    QCOMPARE(font.family(), layoutFace);
+    // A face that is not installed is not asked for: a look-alike is named.
+    if (QFontDatabase::hasFamily(layoutFace))
+        QCOMPARE(font.family(), layoutFace);
+    else
+        QVERIFY2(installedFaces.contains(font.family()), qPrintable(font.family()));
     // Faces installed twice (OpenType and Type 1) carry their foundry: "P052 [urw]".
     const QString resolved = QFontInfo(font).family();
     const bool installed = std::any_of(installedFaces.cbegin(), installedFaces.cend(), [&](const QString &face) {

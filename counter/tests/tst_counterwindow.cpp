@@ -15,6 +15,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -29,6 +30,7 @@ private slots:
     void initTestCase();
     void opensWithTheFocusInTheEmptyBox();
     void tabFollowsTheLayoutOrder();
+    void everyTabStopShowsTheFocus();
     void captionsFitWhateverTheDesktopFont_data();
     void captionsFitWhateverTheDesktopFont();
     void followsADarkPalette();
@@ -42,6 +44,9 @@ private slots:
     void controlsReachAssistiveTechnology();
     void clicksWhileTheMessageIsOpenChangeNothing();
     void closeBoxEndsWithoutMessages();
+    void returnPressesTheCountButtonAsSpaceDoes_data();
+    void returnPressesTheCountButtonAsSpaceDoes();
+    void returnAloneCountsToTheTargetAndAnswersTheMessage();
 
 private:
     static QPushButton *command1(const counter::CounterWindow &window) { return window.controls().command1; }
@@ -73,6 +78,29 @@ void CounterWindowTest::tabFollowsTheLayoutOrder()
 
 // A platform theme sets the desktop's font before the window is built; the
 // controls without a font of their own keep the layout's.
+// At every stop of the focus chain the window shows where the focus is,
+// inside the control that has it, and nowhere else: the stop before shows
+// nothing once the focus has left it.
+void CounterWindowTest::everyTabStopShowsTheFocus()
+{
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(text1(window), "5"); // the count button takes the focus only once usable
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    const QImage unfocused = form::testing::grabWindow(window);
+    const QList<QWidget *> chain{command1(window), text1(window)};
+    chain.last()->setFocus();
+    for (QWidget *stop : chain) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
+        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleName(stop)));
+        QVERIFY2(stop->geometry().contains(shown), qPrintable(form::testing::accessibleName(stop)));
+    }
+}
+
 void CounterWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void CounterWindowTest::captionsFitWhateverTheDesktopFont()
@@ -296,6 +324,57 @@ void CounterWindowTest::closeBoxEndsWithoutMessages()
     QTest::qWait(100);
     QVERIFY(answerer.texts.isEmpty());
     QCOMPARE(beeped.count(), 0);
+}
+
+void CounterWindowTest::returnPressesTheCountButtonAsSpaceDoes_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("repeats");
+    QTest::newRow("Return, tapped") << Qt::Key_Return << 0;
+    QTest::newRow("Enter, tapped") << Qt::Key_Enter << 0;
+    QTest::newRow("Return, held") << Qt::Key_Return << 4;
+    QTest::newRow("Enter, held") << Qt::Key_Enter << 4;
+}
+
+// One click per press, and a held key clicks as a held Space does.
+void CounterWindowTest::returnPressesTheCountButtonAsSpaceDoes()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(int, repeats);
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(text1(window), "abc");
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), command1(window));
+    QSignalSpy clicks(command1(window), &QPushButton::clicked);
+
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
+    const int bySpace = int(clicks.count());
+    QCOMPARE(bySpace, 1);
+    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
+    QCOMPARE(clicks.count() - bySpace, bySpace);
+    QCOMPARE(label1(window), QStringLiteral("2"));
+}
+
+// Type 2, Tab, Return, Return: the count reaches the target, and Return
+// answers the message as it always has.
+void CounterWindowTest::returnAloneCountsToTheTargetAndAnswersTheMessage()
+{
+    counter::CounterWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // Held open far longer than the test waits: only the Return key answers.
+    MessageAnswerer answerer(60000);
+    answerer.onShown = [](QMessageBox *box) { QTest::keyClick(box->windowHandle(), Qt::Key_Return); };
+    QTest::keyClicks(text1(window), "2");
+    QTest::keyClick(&window, Qt::Key_Tab);
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Return);
+    QCOMPARE(label1(window), QStringLiteral("1"));
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Return);
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(label1(window), QStringLiteral("2"));
+    QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
 }
 
 QTEST_MAIN(CounterWindowTest)

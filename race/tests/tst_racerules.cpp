@@ -99,6 +99,8 @@ private slots:
     void caughtRaceShowsItsMessagesAndCloses();
     void wonRaceShowsItsMessagesAndEnds();
     void caughtAndFinishedOnOneTickIsALoss();
+    void escapeNeedsTheFinishLine_data();
+    void escapeNeedsTheFinishLine();
     void catchNeedsTheReachToTouch_data();
     void catchNeedsTheReachToTouch();
     void gradeFollowsTheSummedClock_data();
@@ -298,6 +300,29 @@ void RaceRulesTest::caughtAndFinishedOnOneTickIsALoss()
     race.rules->refereeTick();
     QCOMPARE(toList(race.form.messages()), QStringList({"死ぬぅ～～", "GAME OVER"}));
     QCOMPARE(race.form.events.back(), std::string("close"));
+}
+
+void RaceRulesTest::escapeNeedsTheFinishLine_data()
+{
+    QTest::addColumn<int>("pushes");
+    QTest::addColumn<bool>("escaped");
+    QTest::newRow("one push short") << 51 << false;
+    QTest::newRow("on the line") << 52 << true;
+    QTest::newRow("past the line") << 53 << true;
+}
+
+void RaceRulesTest::escapeNeedsTheFinishLine()
+{
+    QFETCH(int, pushes);
+    QFETCH(bool, escaped);
+    Race race;
+    race.rules->levelClick(Level::Beginner);
+    race.push(pushes);
+    race.rules->refereeTick();
+    QCOMPARE(race.rules->state().decided, escaped);
+    QCOMPARE(race.form.events.empty(), !escaped);
+    if (escaped)
+        QCOMPARE(race.form.events.back(), std::string("end"));
 }
 
 void RaceRulesTest::catchNeedsTheReachToTouch_data()

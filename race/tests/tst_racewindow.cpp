@@ -31,6 +31,7 @@ private slots:
     void levelSetsTheChaseTimer_data();
     void levelSetsTheChaseTimer();
     void tabFollowsTheLayoutOrder();
+    void everyTabStopShowsTheFocus();
     void captionsFitWhateverTheDesktopFont_data();
     void captionsFitWhateverTheDesktopFont();
     void labelsKeepTheirInkUnderADarkPalette();
@@ -42,12 +43,17 @@ private slots:
     void pushTakesNoClickBeforeALevel();
     void wonRaceShowsItsMessagesAndEndsTheProgram();
     void lostRaceSaysGameOverAndCloses();
+    void escapeNeedsTheFinishLine();
+    void gradeFollowsTheClock_data();
+    void gradeFollowsTheClock();
     void controlsReachAssistiveTechnology_data();
     void controlsReachAssistiveTechnology();
     void pushesThroughTheWindowSystemAreNeverLost();
     void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxDuringTheRaceEndsWithoutMessages();
     void messageHeldOpenLetsNoTickThrough();
+    void returnPressesTheFocusedButtonAsSpaceDoes_data();
+    void returnPressesTheFocusedButtonAsSpaceDoes();
 
 private:
     form::testing::ShownWindow<race::RaceWindow> shownWindow;
@@ -140,6 +146,31 @@ void RaceWindowTest::tabFollowsTheLayoutOrder()
 
 // A platform theme sets the desktop's font before the window is built; the
 // controls without a font of their own keep the layout's.
+// At every stop of the focus chain the window shows where the focus is,
+// inside the control that has it, and nowhere else: the stop before shows
+// nothing once the focus has left it.
+void RaceWindowTest::everyTabStopShowsTheFocus()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    const QImage unfocused = form::testing::grabWindow(window);
+    const QList<QWidget *> chain{c.picture1, c.command1, c.command2, c.command3, c.command4};
+    chain.last()->setFocus();
+    for (QWidget *stop : chain) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
+        const QRect inside(stop->mapTo(&window, stop->contentsRect().topLeft()), stop->contentsRect().size());
+        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleName(stop)));
+        QVERIFY2(inside.contains(shown), qPrintable(form::testing::accessibleName(stop)));
+    }
+}
+
 void RaceWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void RaceWindowTest::captionsFitWhateverTheDesktopFont()
@@ -301,6 +332,65 @@ void RaceWindowTest::lostRaceSaysGameOverAndCloses()
     QCOMPARE(ended.count(), 0);
 }
 
+// One push short of the line the referee lets the race go on, tick after
+// tick; the push onto the line ends it.
+void RaceWindowTest::escapeNeedsTheFinishLine()
+{
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+    MessageAnswerer answerer;
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton);
+    for (int i = 0; i < 51; ++i)
+        QTest::mouseClick(c.command1, Qt::LeftButton);
+    QSignalSpy referee(c.timer2, &QTimer::timeout);
+    QTRY_VERIFY(referee.count() >= 3);
+    QVERIFY(!window.state().decided);
+    QVERIFY(answerer.texts.isEmpty());
+
+    QTest::mouseClick(c.command1, Qt::LeftButton);
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(answerer.texts.at(0), QStringLiteral("(=￣▽￣=)Ｖ やったね"));
+}
+
+void RaceWindowTest::gradeFollowsTheClock_data()
+{
+    QTest::addColumn<int>("clockTicks");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("a tick short of 12 s") << 1200 << "ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!";
+    QTest::newRow("a tick past 12 s") << 1201 << "o(-_-;*) ウゥム…";
+    QTest::newRow("a tick short of 20 s") << 1999 << "o(-_-;*) ウゥム…";
+    QTest::newRow("20 s") << 2000 << "(≧◇≦)乂ダメダメッ!";
+}
+
+// The clock is the test's: it stands still, and its ticks come when the test
+// sends them, as the timer would.
+void RaceWindowTest::gradeFollowsTheClock()
+{
+    QFETCH(int, clockTicks);
+    QFETCH(QString, grade);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+    MessageAnswerer answerer;
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton);
+    c.timer3->setInterval(0);
+    for (int i = 0; i < 51; ++i)
+        QTest::mouseClick(c.command1, Qt::LeftButton);
+    for (int tick = 0; tick < clockTicks; ++tick)
+        QMetaObject::invokeMethod(c.timer3, "timeout");
+    QTest::mouseClick(c.command1, Qt::LeftButton);
+
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(answerer.texts.size(), 5);
+    QCOMPARE(answerer.texts.at(2), "TIME=" + c.label1->text());
+    QCOMPARE(answerer.texts.at(4), grade);
+}
+
 void RaceWindowTest::controlsReachAssistiveTechnology_data()
 {
     QTest::addColumn<QWidget *>("control");
@@ -413,6 +503,46 @@ void RaceWindowTest::messageHeldOpenLetsNoTickThrough()
     QCOMPARE(answerer.mostOpenAtOnce, 1);
     QVERIFY(!changedWhileOpen);
     QCOMPARE(window.state().chaserX, atFirstMessage.chaserX);
+}
+
+void RaceWindowTest::returnPressesTheFocusedButtonAsSpaceDoes_data()
+{
+    QTest::addColumn<int>("button"); // 1 to 4: Command1 to Command4
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("repeats");
+    const char *const names[] = {"PUSH!!", "初級", "中級", "上級"};
+    for (int button = 1; button <= 4; ++button) {
+        QTest::addRow("%s, Return", names[button - 1]) << button << Qt::Key_Return << 0;
+        QTest::addRow("%s, Enter", names[button - 1]) << button << Qt::Key_Enter << 0;
+    }
+    QTest::newRow("PUSH!!, Return held") << 1 << Qt::Key_Return << 4;
+    QTest::newRow("上級, Enter held") << 4 << Qt::Key_Enter << 4;
+}
+
+// One click per press, and a held key clicks as a held Space does: a push
+// is one step whatever the key.
+void RaceWindowTest::returnPressesTheFocusedButtonAsSpaceDoes()
+{
+    QFETCH(int, button);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, repeats);
+    race::RaceWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
+    QPushButton *const buttons[] = {c.command1, c.command2, c.command3, c.command4};
+    QPushButton *pressed = buttons[button - 1];
+    pressed->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
+    const int bySpace = int(clicks.count());
+    QCOMPARE(bySpace, 1);
+    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
+    QCOMPARE(clicks.count() - bySpace, bySpace);
+    if (pressed == c.command1)
+        QCOMPARE(window.state().playerX, 48.0f + 2 * bySpace);
 }
 
 QTEST_MAIN(RaceWindowTest)

@@ -244,6 +244,8 @@ void SlotRulesTest::thirdStopEvaluatesTheShownDigits_data()
         << 1 << "222" << QStringList{kFever} << QStringList{"9"} << "11" << false;
     QTest::newRow("before any tick all read 0: a match")
         << 1 << "000" << QStringList{kFever} << QStringList{"9"} << "11" << false;
+    QTest::newRow("one credit left without a match: no game over")
+        << 9 << "132" << QStringList() << QStringList() << "1" << false;
     QTest::newRow("last credit spent without a match: game over")
         << 10 << "132" << QStringList{kGameOver} << QStringList{"0"} << "0" << true;
     QTest::newRow("match lifts 0 above 0")

@@ -1,5 +1,6 @@
 #include "qt/application.h"
 #include "qt/controls.h"
+#include "qt/digitlabel.h"
 #include "qt/fonts.h"
 #include "qt/qtform.h"
 #include "slotwindow.h"
@@ -67,7 +68,10 @@ private slots:
     void picturesAndTextAreSharp_data();
     void picturesAndTextAreSharp();
     void digitsAreOrangeInTheReelWindow();
+    void digitsLookAsALabelDrawsThem_data();
+    void digitsLookAsALabelDrawsThem();
     void tabFollowsTheLayoutOrder();
+    void everyTabStopShowsTheFocus();
     void wholeRoundThroughClicks();
     void nothingTicksOrBeepsWhileAMessageIsOpen_data();
     void nothingTicksOrBeepsWhileAMessageIsOpen();
@@ -75,6 +79,9 @@ private slots:
     void controlsReachAssistiveTechnology();
     void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxWhileSpinningEndsWithoutMessages();
+    void returnPressesTheFocusedButtonAsSpaceDoes_data();
+    void returnPressesTheFocusedButtonAsSpaceDoes();
+    void returnHeldOnAStopThatStartLocksClicksNothing();
 
 private:
     form::testing::ShownWindow<slot::SlotWindow> shownWindow;
@@ -323,13 +330,54 @@ void SlotWindowTest::digitsAreOrangeInTheReelWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage picture = form::testing::grabWindow(window);
     const QRect reelWindow(72, 24, 161, 49);
-    for (QLabel *digit : {window.controls().label1, window.controls().label2, window.controls().label3}) {
+    for (QWidget *digit : {window.controls().label1, window.controls().label2, window.controls().label3}) {
         const QRect area = digit->geometry() & reelWindow;
         int orange = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
                 orange += form::testing::colourAt(picture, {x, y}) == QColor(255, 128, 0);
         QVERIFY(orange > 20);
+    }
+}
+
+void SlotWindowTest::digitsLookAsALabelDrawsThem_data()
+{
+    QTest::addColumn<int>("reel");
+    QTest::newRow("reel 1") << 1;
+    QTest::newRow("reel 2, its foot under the panel") << 2;
+    QTest::newRow("reel 3, its foot under the panel") << 3;
+}
+
+// A digit keeps pictures of its captions: each caption looks exactly as a
+// transparent label with its font and ink draws it at its place, whichever
+// caption was shown before.
+void SlotWindowTest::digitsLookAsALabelDrawsThem()
+{
+    QFETCH(int, reel);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    form::DigitLabel *const digits[] = {c.label1, c.label2, c.label3};
+    form::DigitLabel *digit = digits[reel - 1];
+    QLabel label(&window);
+    label.setGeometry(digit->geometry());
+    label.setFont(digit->font());
+    label.setPalette(digit->palette());
+    label.setAlignment(digit->alignment());
+    label.setMask(digit->mask());
+    label.stackUnder(digit);
+    label.hide();
+    for (const char *caption : {"1", "2", "3", "1", "0"}) {
+        digit->setCaption(caption);
+        const QImage shown = form::testing::grabWindow(window);
+        label.setText(QString::fromLatin1(caption));
+        digit->hide();
+        label.show();
+        const QImage asLabel = form::testing::grabWindow(window);
+        label.hide();
+        digit->show();
+        QVERIFY2(shown == asLabel, caption);
     }
 }
 
@@ -350,6 +398,36 @@ void SlotWindowTest::tabFollowsTheLayoutOrder()
     }
     const slot::SlotWindow::Controls &c = window.controls();
     QCOMPARE(visited, QList<QWidget *>({c.command3, c.command4, c.command2, c.command1}));
+}
+
+// At every stop of the focus chain the window shows where the focus is,
+// inside the control that has it, and nowhere else: the stop before shows
+// nothing once the focus has left it.
+void SlotWindowTest::everyTabStopShowsTheFocus()
+{
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    MessageAnswerer answerer;
+    const slot::SlotWindow::Controls &c = window.controls();
+    // A whole round leaves every STOP usable and the reels still; the fever
+    // it may bring takes the window's activation with its box.
+    for (QPushButton *button : {c.command1, c.command2, c.command3, c.command4})
+        click(button);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    const QImage unfocused = form::testing::grabWindow(window);
+    const QList<QWidget *> chain{c.command1, c.command3, c.command4, c.command2};
+    chain.last()->setFocus();
+    for (QWidget *stop : chain) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
+        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleDescription(stop)));
+        QVERIFY2(stop->geometry().contains(shown), qPrintable(form::testing::accessibleDescription(stop)));
+    }
 }
 
 void SlotWindowTest::wholeRoundThroughClicks()
@@ -401,6 +479,7 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen_data()
     // Stopped before any tick, the reels read 0 0 0: a match.
     QTest::newRow("fever") << 1 << false << QStringList{kFever} << false;
     QTest::newRow("fever, then game over") << 13 << false << QStringList{kFever, kGameOver} << true;
+    QTest::newRow("one credit left: no game over") << 9 << true << QStringList() << false;
     QTest::newRow("game over") << 10 << true << QStringList{kGameOver} << true;
 }
 
@@ -516,6 +595,65 @@ void SlotWindowTest::closeBoxWhileSpinningEndsWithoutMessages()
     QTest::qWait(200);
     QCOMPARE(beeps.count(), beepsAtClose);
     QVERIFY(answerer.texts.isEmpty());
+}
+
+void SlotWindowTest::returnPressesTheFocusedButtonAsSpaceDoes_data()
+{
+    QTest::addColumn<int>("button"); // 1 to 4: Command1 to Command4
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("repeats");
+    const char *const names[] = {"start", "first STOP", "second STOP", "third STOP"};
+    for (int button = 1; button <= 4; ++button) {
+        QTest::addRow("%s, Return", names[button - 1]) << button << Qt::Key_Return << 0;
+        QTest::addRow("%s, Enter", names[button - 1]) << button << Qt::Key_Enter << 0;
+    }
+    QTest::newRow("start, Return held") << 1 << Qt::Key_Return << 4;
+    QTest::newRow("third STOP, Enter held") << 4 << Qt::Key_Enter << 4;
+}
+
+// One click per press, and a held key clicks as a held Space does.
+void SlotWindowTest::returnPressesTheFocusedButtonAsSpaceDoes()
+{
+    QFETCH(int, button);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, repeats);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    QPushButton *const buttons[] = {c.command1, c.command2, c.command3, c.command4};
+    // The STOPs before it make the button usable.
+    for (int before = 1; before < button; ++before)
+        click(buttons[before - 1]);
+    QPushButton *pressed = buttons[button - 1];
+    pressed->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+    MessageAnswerer answerer;
+
+    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
+    const int bySpace = int(clicks.count());
+    QCOMPARE(bySpace, 1);
+    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
+    QCOMPARE(clicks.count() - bySpace, bySpace);
+}
+
+// A button that becomes unusable while the key is down takes no click.
+void SlotWindowTest::returnHeldOnAStopThatStartLocksClicksNothing()
+{
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const slot::SlotWindow::Controls &c = window.controls();
+    click(c.command1);
+    click(c.command2);
+    c.command3->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(c.command3, &QPushButton::clicked);
+    QTest::keyPress(window.windowHandle(), Qt::Key_Return);
+    form::testing::clickThroughWindowSystem(c.command1);
+    QVERIFY(!c.command3->isEnabled());
+    QTest::keyRelease(window.windowHandle(), Qt::Key_Return);
+    QCOMPARE(clicks.count(), 0);
+    QVERIFY(c.timer2->isActive());
 }
 
 QTEST_MAIN(SlotWindowTest)
