@@ -72,11 +72,27 @@ void installFontSubstitutes()
     QApplication::setFont(defaultFont);
 }
 
+namespace {
+
+// The face a layout family is drawn in: the family where Windows has it, else
+// its TrueType kin, else the Japanese face, named directly as on Linux; the
+// substitutes stay for the glyphs a face lacks.
+QString faceFor(const QString &family)
+{
+    if (QFontDatabase::hasFamily(family))
+        return family;
+    for (const FontSubstitute &substitute : kSubstitutes)
+        if (family == QString::fromUtf8(substitute.layoutName)
+            && QFontDatabase::hasFamily(QString::fromUtf8(substitute.windowsFace)))
+            return QString::fromUtf8(substitute.windowsFace);
+    return japaneseFace();
+}
+
+} // namespace
+
 QFont layoutFont(const QString &family, double points, int style)
 {
-    // The family alone: its substitutes name the Windows face and then the
-    // Japanese one, and Qt tries substitutes only for a family it lacks.
-    QFont font(family);
+    QFont font(faceFor(family));
     font.setPointSizeF(points);
     font.setBold(style & Bold);
     font.setItalic(style & Italic);

@@ -348,9 +348,28 @@ void SlotWindowTest::digitsLookAsALabelDrawsThem_data()
     QTest::newRow("reel 3, its foot under the panel") << 3;
 }
 
-// A digit keeps pictures of its captions: each caption looks exactly as a
-// transparent label with its font and ink draws it at its place, whichever
-// caption was shown before.
+// Equal but for the rounding of antialiased edges: Windows' font engine
+// shades a few edge pixels of a glyph drawn into a picture up to three steps
+// of 255 apart from the same glyph drawn into the window (on Linux the two are
+// the same). A stale, shifted or mis-scaled digit differs by far more.
+static bool sameUpToRounding(const QImage &one, const QImage &other)
+{
+    constexpr int kSteps = 8;
+    if (one.size() != other.size())
+        return false;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > kSteps || std::abs(qGreen(a) - qGreen(b)) > kSteps
+                || std::abs(qBlue(a) - qBlue(b)) > kSteps)
+                return false;
+        }
+    return true;
+}
+
+// A digit keeps pictures of its captions: each caption looks as a transparent
+// label with its font and ink draws it at its place, whichever caption was
+// shown before.
 void SlotWindowTest::digitsLookAsALabelDrawsThem()
 {
     QFETCH(int, reel);
@@ -377,7 +396,7 @@ void SlotWindowTest::digitsLookAsALabelDrawsThem()
         const QImage asLabel = form::testing::grabWindow(window);
         label.hide();
         digit->show();
-        QVERIFY2(shown == asLabel, caption);
+        QVERIFY2(sameUpToRounding(shown, asLabel), caption);
     }
 }
 
