@@ -42,7 +42,7 @@ trap 'rm -rf "$scratch"' EXIT
 # Debian's +dfsg tarball lacks wintab, hence no tablet events.
 qt_configure=(
     -release -shared -xplatform win32-g++ -qt-host-path /usr
-    -nomake tests -nomake examples -no-pch
+    -nomake tests -nomake examples
     -no-opengl -no-dbus -no-icu -no-feature-vulkan -no-feature-tabletevent
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent
     -no-feature-xml -no-zstd -no-libjpeg -no-feature-gif
