@@ -77,6 +77,7 @@ qt_tarball=$cache/windows/$qt_key.tar.xz
 
 build_qt() {
     echo "windows: building Qt $qt_version for Windows (cached as $qt_tarball)"
+    local began=$SECONDS
     local source=$scratch/qt-source
     mkdir -p "$source"
     (cd "$source" && apt-get "${private_apt[@]}" -qq source "qt6-base=$qt_version" >/dev/null)
@@ -101,6 +102,8 @@ build_qt() {
     tar -C "$cache/windows" -cf - "$qt_key" | xz -T"$jobs" -6 >"$qt_tarball.part"
     mv "$qt_tarball.part" "$qt_tarball"
     rm -rf "$scratch/qt-source" "$scratch/qt-build"
+    local took=$((SECONDS - began))
+    echo "windows: Qt for Windows built and cached in $((took / 60)) min $((took % 60)) s"
 }
 
 if [[ ! -e $qt_prefix/.complete ]]; then
