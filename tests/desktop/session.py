@@ -319,7 +319,11 @@ class WaylandSession(Session):
         self.weston = need_program("weston", "weston")
         if qt_platform_plugins is None:
             qt_platform_plugins = Path(qt_plugin_folder()) / "platforms"
-        need_file(Path(qt_platform_plugins) / "libqwayland-generic.so", "qt6-wayland")
+        # Qt 6.10 merged its Wayland platform plugins into one, libqwayland.so.
+        plugins = Path(qt_platform_plugins)
+        wayland_plugin = next((plugins / name for name in ("libqwayland-generic.so", "libqwayland.so")
+                               if (plugins / name).exists()), plugins / "libqwayland-generic.so")
+        need_file(wayland_plugin, "qt6-wayland")
         super().__init__(name, display=display, **options)
         self.socket = "wayland-test"
         self.screenshots = screenshots
