@@ -6,11 +6,17 @@ import subprocess
 # libwayland's WAYLAND_DEBUG lines, each written whole; everything else on
 # stderr is the program's own. libwayland 1.21 (Debian 12) writes
 #   [1234567.890]  -> wl_surface@7.commit()
-# and 1.23 (Debian 13) names the queue and writes "#" for "@":
+# 1.23 (Debian 13) names the queue and writes "#" for "@":
 #   [1234567.890] {Default Queue}  -> wl_surface#7.commit()
-WAYLAND_DEBUG_LINE = re.compile(r"^\[ *\d+\.\d{3}\] ")
-# A request as the patterns below read it, in either form.
-WAYLAND_REQUEST = re.compile(r"^\[ *\d+\.\d{3}\] (\{[^}]*\} )? *-> [a-z_0-9]+[@#]\d+\.[a-z_0-9]+\(")
+# and 1.26 stamps the line with the time of day:
+#   [13:30:29.769747] {Default Queue}  -> wl_surface#7.commit()
+STAMP = r"\[ *(?:\d+\.\d{3}|\d{2}:\d{2}:\d{2}\.\d{6})\] "
+WAYLAND_DEBUG_LINE = re.compile(rf"^{STAMP}")
+# A request as the patterns below read it, in any of those forms.
+WAYLAND_REQUEST = re.compile(rf"^{STAMP}(\{{[^}}]*\}} )? *-> [a-z_0-9]+[@#]\d+\.[a-z_0-9]+\(")
+# What looks like a request to a Wayland object, however the line begins: kept
+# with the debug lines, so that a form not known here fails by name.
+LIKE_A_REQUEST = re.compile(r"-> (wl|xdg|zxdg|wp)_[a-z_0-9]+\W?\d+\.[a-z_0-9]+\(")
 ID = r"[@#](\d+)"
 
 
@@ -65,10 +71,10 @@ class Program:
 
     def stderr(self):
         """What the program itself printed on stderr, debug lines left out."""
-        return "".join(line for line in self._stderr_lines() if not WAYLAND_DEBUG_LINE.match(line))
+        return "".join(line for line in self._stderr_lines() if not is_debug_line(line))
 
     def wayland_debug(self):
-        return [line.rstrip("\n") for line in self._stderr_lines() if WAYLAND_DEBUG_LINE.match(line)]
+        return [line.rstrip("\n") for line in self._stderr_lines() if is_debug_line(line)]
 
     def stdout(self):
         return self.stdout_path.read_text(errors="replace")
@@ -79,6 +85,10 @@ class Program:
         if status != 0 or err:
             raise AssertionError(f"{self.title} ended with status {status} and printed on stderr:\n"
                                  f"{err or '(nothing)'}")
+
+
+def is_debug_line(line):
+    return bool(WAYLAND_DEBUG_LINE.match(line) or LIKE_A_REQUEST.search(line))
 
 
 def toplevel_mapped(debug_lines, title):

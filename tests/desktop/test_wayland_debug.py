@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The WAYLAND_DEBUG reader on both libwayland forms, and on a form it does
+"""The WAYLAND_DEBUG reader on each libwayland form, and on a form it does
 not know, from the lines a window's mapping writes."""
 
 import sys
@@ -8,7 +8,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from program import UnknownDebugFormat, toplevel_app_ids, toplevel_mapped  # noqa: E402
+from program import UnknownDebugFormat, is_debug_line, toplevel_app_ids, toplevel_mapped  # noqa: E402
 
 # One window's mapping as libwayland 1.21 writes it.
 MAPPING = """\
@@ -29,7 +29,15 @@ def newer(line):
     return f"{stamp}] {{Default Queue}} {rest.replace('@', '#')}"
 
 
-FORMS = {"libwayland 1.21": MAPPING, "libwayland 1.23": [newer(line) for line in MAPPING]}
+def newest(line):
+    """The same line as libwayland 1.26 writes it: the time of day."""
+    stamp, rest = newer(line).split("] ", 1)
+    seconds = float(stamp.lstrip("["))
+    return f"[13:30:{seconds - 970:09.6f}] {rest}"
+
+
+FORMS = {"libwayland 1.21": MAPPING, "libwayland 1.23": [newer(line) for line in MAPPING],
+         "libwayland 1.26": [newest(line) for line in MAPPING]}
 
 
 class WaylandDebug(unittest.TestCase):
@@ -50,10 +58,20 @@ class WaylandDebug(unittest.TestCase):
                 self.assertFalse(toplevel_mapped(lines, "Reelora"))
 
     def test_unknown_form_names_the_line(self):
-        lines = [line.replace("@", "%") for line in MAPPING]
-        with self.assertRaises(UnknownDebugFormat) as raised:
-            toplevel_mapped(lines, "Tallyo")
-        self.assertIn("xdg_wm_base%12", str(raised.exception))
+        unknown = {"another object separator": [line.replace("@", "%") for line in MAPPING],
+                   "another time stamp": ["<1000> " + line.split("] ", 1)[1] for line in MAPPING]}
+        for form, lines in unknown.items():
+            with self.subTest(form):
+                debug = [line for line in lines if is_debug_line(line)]
+                with self.assertRaises(UnknownDebugFormat) as raised:
+                    toplevel_mapped(debug, "Tallyo")
+                self.assertIn("xdg_wm_base", str(raised.exception))
+
+    def test_program_lines_are_not_debug_lines(self):
+        for line in ["qt.qpa.wayland: Wayland does not support QWindow::requestActivate()",
+                     "Scurrix: cannot open display", "QObject::connect: No such signal -> foo()"]:
+            with self.subTest(line):
+                self.assertFalse(is_debug_line(line))
 
 
 if __name__ == "__main__":
