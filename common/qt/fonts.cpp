@@ -1,60 +1,19 @@
 #include "fonts.h"
 
+#include "fontfaces.h"
+
 #include <QApplication>
-#include <QFontDatabase>
-#include <QHash>
 #include <QStringList>
 
 namespace form {
 
-namespace {
-
-struct FontSubstitute {
-    const char *layoutName;
-    const char *installedFace; // Debian package in the comment
-};
-
-const FontSubstitute kSubstitutes[] = {
-    {"Comic Sans MS", "Comic Neue"},             // fonts-comic-neue
-    {"Palatino Linotype", "P052"},               // fonts-urw-base35
-    {"MS Serif", "Nimbus Roman"},                // fonts-urw-base35
-    {"Small Fonts", "Nimbus Sans"},              // fonts-urw-base35
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},           // fonts-ipafont-gothic
-};
-
-// The face a layout family is drawn in: the family itself where it is
-// installed, else its look-alike, named directly and alone. Asked for a
-// family it lacks, or given fallback families, Qt has fontconfig sort every
-// installed font for fallbacks at once; with one installed face that comes
-// only if a glyph is missing, which the layouts' captions never are.
-QString faceFor(const QString &family)
-{
-    static QHash<QString, QString> known;
-    if (const auto found = known.constFind(family); found != known.cend())
-        return *found;
-    QString face = family;
-    // The installed families as listed, without hasFamily()'s resolving of
-    // aliases through fontconfig's rules, which costs more than the sort.
-    for (const FontSubstitute &substitute : kSubstitutes)
-        if (family == QString::fromUtf8(substitute.layoutName)
-            && !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-            face = QString::fromUtf8(substitute.installedFace);
-    known.insert(family, face);
-    return face;
-}
-
-} // namespace
-
-QString japaneseFace() { return QStringLiteral("IPAPGothic"); }
-
 void installFontSubstitutes()
 {
-    for (const FontSubstitute &substitute : kSubstitutes)
-        QFont::insertSubstitutions(QString::fromUtf8(substitute.layoutName),
-                                   {QString::fromUtf8(substitute.installedFace), japaneseFace()});
+    fontfaces::insertSubstitutes();
 
-    // The toolkit's default face may lack Japanese glyphs; captions and
-    // messages in Japanese then take the Japanese face.
+    // The toolkit's default face may lack Japanese glyphs (Windows' dialog
+    // face does outside a Japanese Windows); captions and messages in
+    // Japanese then take the Japanese face.
     QFont defaultFont = QApplication::font();
     QStringList families = defaultFont.families();
     if (families.isEmpty())
@@ -67,13 +26,13 @@ void installFontSubstitutes()
 
 QFont layoutFont(const QString &family, double points, int style)
 {
-    QFont font(faceFor(family));
+    QFont font(fontfaces::faceFor(family));
     font.setPointSizeF(points);
     font.setBold(style & Bold);
     font.setItalic(style & Italic);
     return font;
 }
 
-QFont defaultLayoutFont() { return layoutFont(QStringLiteral("ＭＳ Ｐゴシック"), 9); }
+QFont defaultLayoutFont() { return layoutFont(QString::fromUtf8(fontfaces::kLayoutGothic), 9); }
 
 } // namespace form

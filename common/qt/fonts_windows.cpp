@@ -1,8 +1,9 @@
 #include "fonts.h"
 
-#include <QApplication>
+#include "fontfaces.h"
+
+#include <QCoreApplication>
 #include <QFontDatabase>
-#include <QStringList>
 
 // The layouts were drawn on a Japanese Windows, so most of their faces are
 // Windows' own. A Windows without the Japanese fonts (and Wine) lacks the
@@ -26,7 +27,7 @@ const FontSubstitute kSubstitutes[] = {
     {"ＭＳ Ｐゴシック", "MS PGothic"},
 };
 
-constexpr const char *kLayoutGothic = "ＭＳ Ｐゴシック";
+using fontfaces::kLayoutGothic;
 constexpr const char *kShippedGothic = "IPAPGothic";
 constexpr const char *kShippedGothicFile = "/fonts/ipagp.ttf";
 
@@ -51,7 +52,7 @@ QString findJapaneseFace()
 
 QString japaneseFace() { return g_japaneseFace; }
 
-void installFontSubstitutes()
+void fontfaces::insertSubstitutes()
 {
     g_japaneseFace = findJapaneseFace();
     for (const FontSubstitute &substitute : kSubstitutes)
@@ -59,25 +60,12 @@ void installFontSubstitutes()
                                    {QString::fromUtf8(substitute.windowsFace), japaneseFace()});
     for (const char *name : {"Comic Sans MS", "Palatino Linotype"})
         QFont::insertSubstitution(QString::fromUtf8(name), japaneseFace());
-
-    // Windows' dialog face has no Japanese glyphs outside a Japanese Windows;
-    // captions and messages in Japanese then take the Japanese face.
-    QFont defaultFont = QApplication::font();
-    QStringList families = defaultFont.families();
-    if (families.isEmpty())
-        families << defaultFont.family();
-    if (!families.contains(japaneseFace()))
-        families << japaneseFace();
-    defaultFont.setFamilies(families);
-    QApplication::setFont(defaultFont);
 }
 
-namespace {
-
-// The face a layout family is drawn in: the family where Windows has it, else
-// its TrueType kin, else the Japanese face, named directly as on Linux; the
-// substitutes stay for the glyphs a face lacks.
-QString faceFor(const QString &family)
+// The family where Windows has it, else its TrueType kin, else the Japanese
+// face, named directly as on Linux; the substitutes stay for the glyphs a
+// face lacks.
+QString fontfaces::faceFor(const QString &family)
 {
     if (QFontDatabase::hasFamily(family))
         return family;
@@ -87,18 +75,5 @@ QString faceFor(const QString &family)
             return QString::fromUtf8(substitute.windowsFace);
     return japaneseFace();
 }
-
-} // namespace
-
-QFont layoutFont(const QString &family, double points, int style)
-{
-    QFont font(faceFor(family));
-    font.setPointSizeF(points);
-    font.setBold(style & Bold);
-    font.setItalic(style & Italic);
-    return font;
-}
-
-QFont defaultLayoutFont() { return layoutFont(QString::fromUtf8(kLayoutGothic), 9); }
 
 } // namespace form

@@ -1,0 +1,58 @@
+#include "fonts.h"
+
+#include "fontfaces.h"
+
+#include <QFontDatabase>
+#include <QHash>
+
+// The layouts' Windows faces, mapped to Debian's look-alikes.
+namespace form {
+
+namespace {
+
+struct FontSubstitute {
+    const char *layoutName;
+    const char *installedFace; // Debian package in the comment
+};
+
+const FontSubstitute kSubstitutes[] = {
+    {"Comic Sans MS", "Comic Neue"},             // fonts-comic-neue
+    {"Palatino Linotype", "P052"},               // fonts-urw-base35
+    {"MS Serif", "Nimbus Roman"},                // fonts-urw-base35
+    {"Small Fonts", "Nimbus Sans"},              // fonts-urw-base35
+    {"ＭＳ Ｐゴシック", "IPAPGothic"},           // fonts-ipafont-gothic
+};
+
+} // namespace
+
+QString japaneseFace() { return QStringLiteral("IPAPGothic"); }
+
+// The face a layout family is drawn in: the family itself where it is
+// installed, else its look-alike, named directly and alone. Asked for a
+// family it lacks, or given fallback families, Qt has fontconfig sort every
+// installed font for fallbacks at once; with one installed face that comes
+// only if a glyph is missing, which the layouts' captions never are.
+QString fontfaces::faceFor(const QString &family)
+{
+    static QHash<QString, QString> known;
+    if (const auto found = known.constFind(family); found != known.cend())
+        return *found;
+    QString face = family;
+    // The installed families as listed, without hasFamily()'s resolving of
+    // aliases through fontconfig's rules, which costs more than the sort.
+    for (const FontSubstitute &substitute : kSubstitutes)
+        if (family == QString::fromUtf8(substitute.layoutName)
+            && !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+            face = QString::fromUtf8(substitute.installedFace);
+    known.insert(family, face);
+    return face;
+}
+
+void fontfaces::insertSubstitutes()
+{
+    for (const FontSubstitute &substitute : kSubstitutes)
+        QFont::insertSubstitutions(QString::fromUtf8(substitute.layoutName),
+                                   {QString::fromUtf8(substitute.installedFace), japaneseFace()});
+}
+
+} // namespace form
