@@ -14,6 +14,7 @@ from table import Table
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "tests" / "desktop"))
 
+from services import stop_process  # noqa: E402
 from session import wait_until  # noqa: E402
 
 PROGRAMS = {"Scurrix": "race/Scurrix", "Reelora": "slot/Reelora", "Tallyo": "counter/Tallyo"}
@@ -130,13 +131,7 @@ class Running:
         return Usage.between(before, Snapshot.take(pids)), counts
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process, timeout=10)
 
     def __exit__(self, *exc):
         self.stop()

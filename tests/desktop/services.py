@@ -68,6 +68,17 @@ def _own_session_ended_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def stop_process(process, timeout):
+    """Asks a process to end, and kills it if it has not within timeout seconds."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class Service:
     """One process of the session, its output kept in the session's folder.
     A service started again under the same name adds to the same log."""
@@ -88,13 +99,7 @@ class Service:
         return self.process.poll() is None
 
     def stop(self):
-        if self.running():
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process, timeout=5)
 
 
 # A session bus that starts nothing by itself: every service of a session

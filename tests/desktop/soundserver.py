@@ -12,7 +12,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from services import Service, need_program, start_bus, wait_until
+from services import Service, need_program, start_bus, stop_process, wait_until
 
 
 def _run(argv, env, timeout=10):
@@ -82,13 +82,7 @@ class Recording:
         return self._size() / self._bytes_per_second()
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process, timeout=5)
         self._out.close()
         if self in self._server.recordings:
             self._server.recordings.remove(self)

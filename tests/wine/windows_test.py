@@ -27,6 +27,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "desktop"))
 
+from services import stop_process  # noqa: E402
 from session import MissingPackage, X11Session, need_program, wait_until  # noqa: E402
 
 # Lines in Wine's debug format ("0024:err:ole:..."), what the loader says
@@ -181,13 +182,7 @@ class WindowsProgram:
         expect(not own, f"{self.title} printed on stderr:\n" + "\n".join(own))
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process, timeout=10)
 
 
 def answer_until_exit(program, main, boxes_expected, what):
