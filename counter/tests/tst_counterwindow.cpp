@@ -76,8 +76,6 @@ void CounterWindowTest::tabFollowsTheLayoutOrder()
     QCOMPARE(visited, QList<QWidget *>({command1(window), text1(window)}));
 }
 
-// A platform theme sets the desktop's font before the window is built; the
-// controls without a font of their own keep the layout's.
 // At every stop of the focus chain the window shows where the focus is,
 // inside the control that has it, and nowhere else: the stop before shows
 // nothing once the focus has left it.
@@ -101,6 +99,8 @@ void CounterWindowTest::everyTabStopShowsTheFocus()
     }
 }
 
+// A platform theme sets the desktop's font before the window is built; the
+// controls without a font of their own keep the layout's.
 void CounterWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void CounterWindowTest::captionsFitWhateverTheDesktopFont()

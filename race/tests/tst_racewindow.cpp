@@ -144,8 +144,6 @@ void RaceWindowTest::tabFollowsTheLayoutOrder()
     QCOMPARE(visited, QList<QWidget *>({c.command1, c.command2, c.command3, c.command4, c.picture1}));
 }
 
-// A platform theme sets the desktop's font before the window is built; the
-// controls without a font of their own keep the layout's.
 // At every stop of the focus chain the window shows where the focus is,
 // inside the control that has it, and nowhere else: the stop before shows
 // nothing once the focus has left it.
@@ -171,6 +169,8 @@ void RaceWindowTest::everyTabStopShowsTheFocus()
     }
 }
 
+// A platform theme sets the desktop's font before the window is built; the
+// controls without a font of their own keep the layout's.
 void RaceWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
 
 void RaceWindowTest::captionsFitWhateverTheDesktopFont()
