@@ -4,6 +4,7 @@
 #include "digitlabel.h"
 #include "fixedsize.h"
 #include "ground.h"
+#include "layoutfonts.h"
 #include "picturesource.h"
 
 #include <QGuiApplication>
@@ -14,12 +15,6 @@
 namespace form {
 
 namespace {
-
-QFont fontOf(const Font &font)
-{
-    return font.family ? layoutFont(QString::fromUtf8(font.family), font.points, font.style)
-                       : defaultLayoutFont();
-}
 
 // A command button that shows its face colour, enabled or not, with the
 // raised edges of a classic button and black lettering on any desktop.
@@ -43,7 +38,13 @@ void place(QWidget *control, const QPoint &at, const QSize &size)
 
 struct Builder {
     QWidget &form1;
+    LayoutFonts &fonts;
     Ground *ground = nullptr;
+
+    void setFont(QWidget *control, const Font &font) const
+    {
+        fonts.add(control, QString::fromUtf8(font.family), font.points, font.style);
+    }
 
     Ground &theGround()
     {
@@ -75,7 +76,7 @@ struct Builder {
     {
         row.control = new QtButton(QString::fromUtf8(row.caption), &form1);
         place(row.control, row.place, row.size);
-        row.control->setFont(fontOf(row.font));
+        setFont(row.control, row.font);
         if (row.face.isValid())
             row.control->setStyleSheet(faceStyle(row.face));
         if (row.description)
@@ -97,7 +98,7 @@ struct Builder {
     {
         row.control = new QtLabel(QString::fromUtf8(row.caption), &form1);
         place(row.control, row.place, row.size);
-        row.control->setFont(fontOf(row.font));
+        setFont(row.control, row.font);
         row.control->setAutoFillBackground(row.backdrop == Opaque);
         if (row.ink.isValid())
             setColour(row.control, QPalette::WindowText, row.ink);
@@ -107,7 +108,7 @@ struct Builder {
     {
         row.control = new DigitLabel(QString::fromUtf8(row.caption), theGround(), &form1);
         place(row.control, row.place, row.size);
-        row.control->setFont(fontOf(row.font));
+        setFont(row.control, row.font);
         if (row.ink.isValid())
             setColour(row.control, QPalette::WindowText, row.ink);
     }
@@ -116,7 +117,7 @@ struct Builder {
     {
         row.control = new QtTextBox(&form1);
         place(row.control, row.place, row.size);
-        row.control->setFont(defaultLayoutFont());
+        setFont(row.control, Font{});
     }
 
     void operator()(const ShapeRow &row)
@@ -201,7 +202,7 @@ void clipToWhatShows(std::span<const Row> rows)
 void buildLayout(QWidget &form1, const WindowRow &window, std::span<const Row> rows)
 {
     buildWindow(form1, window);
-    Builder builder{form1};
+    Builder builder{form1, *new LayoutFonts(form1)};
     if (window.backgroundPicture)
         builder.ground = new Ground(QString::fromUtf8(window.backgroundPicture), form1);
     for (const Row &row : rows)
