@@ -1,11 +1,11 @@
 # add_pictures(TARGET PICTURES name... ICON name): compiles a program's
 # pictures from assets/NAME.svg into TARGET as resources, for the picture
-# source of the platform (common/qt/picturesource.h):
-#   :/pictures/NAME.svg     each picture, drawn by Qt Svg at the screen's ratio
-#                           (only a program with pictures links Qt Svg); on
-#                           Windows, which has no Qt Svg here, instead
-#   :/pictures/NAME-PERCENT.png   drawn here by rsvg-convert at each ratio
-#                           Windows offers, 100 % to 300 %;
+# source (common/qt/picturesource.h):
+#   :/pictures/NAME-PERCENT.png   each picture drawn at build time at each
+#                           ratio desktops offer, 100 % to 300 %: on Linux by
+#                           Qt Svg (svgtopng), as the screen would draw it; in
+#                           the Windows cross build, which has no Qt Svg, by
+#                           rsvg-convert;
 #   :/icons/NAME-SIZE.png   the window icon at 16, 32 and 64 px, drawn here by
 #                           rsvg-convert, so that the program renders none at start.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -43,10 +43,17 @@ function(add_picture_pngs target svgs)
             math(EXPR device_width "(${width} * ${percent} + 50) / 100")
             math(EXPR device_height "(${height} * ${percent} + 50) / 100")
             set(png ${folder}/${name}-${percent}.png)
+            if(WIN32)
+                set(draw ${RSVG_CONVERT} --width ${device_width} --height ${device_height} --output ${png} ${svg})
+                set(drawer)
+            else()
+                set(draw svgtopng ${svg} ${percent} ${png})
+                set(drawer svgtopng)
+            endif()
             add_custom_command(OUTPUT ${png}
                 COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-                COMMAND ${RSVG_CONVERT} --width ${device_width} --height ${device_height} --output ${png} ${svg}
-                DEPENDS ${svg}
+                COMMAND ${draw}
+                DEPENDS ${svg} ${drawer}
                 VERBATIM)
             list(APPEND pngs ${png})
         endforeach()
@@ -61,15 +68,8 @@ function(add_pictures target)
     foreach(name IN LISTS arg_PICTURES)
         list(APPEND svgs ${GAME_ASSETS_DIR}/${name}.svg)
     endforeach()
-    if(svgs AND WIN32)
+    if(svgs)
         add_picture_pngs(${target} "${svgs}")
-    elseif(svgs)
-        qt_add_resources(${target} ${target}_pictures PREFIX /pictures BASE ${GAME_ASSETS_DIR} FILES ${svgs}
-            OPTIONS ${GAMES_RCC_OPTIONS})
-        # As an object, not in the library's archive, which a link takes
-        # only what something names from: the drawing registers itself.
-        target_link_libraries(${target} INTERFACE "$<TARGET_OBJECTS:formsvgdrawing>" Qt6::Svg)
-        add_dependencies(${target} formsvgdrawing)
     endif()
 
     set(icons)

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <iterator>
 
-// Where there is no Qt Svg (the Windows build): each picture was drawn when
-// the program was built, once per pixel ratio Windows offers its displays.
+// Each picture was drawn when the program was built, once per pixel ratio
+// desktops offer their screens: nothing is drawn from SVG at start, and the
+// programs need no Qt Svg.
 namespace form {
 
 namespace {
@@ -14,9 +15,13 @@ namespace {
 // Keep in step with PICTURE_RATIO_PERCENTS in cmake/Pictures.cmake.
 constexpr int kRatioPercents[] = {100, 125, 150, 175, 200, 250, 300};
 
-QString pngOf(const QString &name, int percent)
+// Read as PNG by Qt's own reader: one that may guess the format asks every
+// image format plugin first.
+void openPng(QImageReader &png, const QString &name, int percent)
 {
-    return QStringLiteral(":/pictures/%1-%2.png").arg(name).arg(percent);
+    png.setFileName(QStringLiteral(":/pictures/%1-%2.png").arg(name).arg(percent));
+    png.setFormat("png");
+    png.setAutoDetectImageFormat(false);
 }
 
 // The drawing for a ratio: the nearest at or above it, so that a picture is
@@ -31,12 +36,19 @@ int percentFor(qreal devicePixelRatio)
 
 } // namespace
 
-QSize pictureSize(const QString &name) { return QImageReader(pngOf(name, 100)).size(); }
+QSize pictureSize(const QString &name)
+{
+    QImageReader png;
+    openPng(png, name, 100);
+    return png.size();
+}
 
 QPixmap drawPicture(const QString &name, qreal devicePixelRatio)
 {
     const int percent = percentFor(devicePixelRatio);
-    QImage drawn(pngOf(name, percent));
+    QImageReader png;
+    openPng(png, name, percent);
+    QImage drawn = png.read();
     const QSize device = pictureSize(name) * devicePixelRatio;
     if (percent != std::lround(devicePixelRatio * 100) && !drawn.isNull())
         drawn = drawn.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
