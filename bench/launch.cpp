@@ -1,12 +1,15 @@
 // Starts a program and watches it from outside, as the desktop sees it: the
-// time from process start until its window is mapped on the X server and its
-// peak resident memory; and what a window shows.
+// time from process start until its window is mapped on the X server, and
+// until its first picture is drawn in it, and its peak resident memory; and
+// what a window shows.
 //
 //   bench_launch startup HOLD_MS -- PROGRAM [ARGS...]
 //       prints: STARTUP <ms to window mapped> <peak RSS in KiB> <window width> <height>
+//               <ms to first frame>
 //   bench_launch pictures WINDOW X Y W H
 //       prints: PICTURES <distinct pictures of the area in 10 reads 100 ms apart>
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -62,6 +65,7 @@ struct Display {
     xcb_connection_t *c = nullptr;
     xcb_window_t root = 0;
     xcb_atom_t netWmPid = 0;
+    uint8_t damageEvent = 0; // the DAMAGE extension's first event code
 
     Display()
     {
@@ -70,6 +74,12 @@ struct Display {
             fail("cannot open the X display");
         root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         netWmPid = atom(c, "_NET_WM_PID");
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(c, &xcb_damage_id);
+        if (!damage || !damage->present)
+            fail("the X server has no DAMAGE extension");
+        damageEvent = damage->first_event;
+        std::free(xcb_damage_query_version_reply(
+            c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
         // Top-level windows are the root's children: their mapping shows
         // here, with no window manager in between.
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -86,31 +96,46 @@ struct Display {
         return result;
     }
 
-    // The first ordinary window of the process that gets mapped.
-    xcb_window_t waitForMap(pid_t pid, Clock::time_point &mappedAt)
+    // The first ordinary window of the process that gets mapped, and when
+    // it is first drawn in. Every new top-level window is watched for damage
+    // from its creation, as its pid is known only later.
+    xcb_window_t waitForFirstFrame(pid_t pid, Clock::time_point &mappedAt, Clock::time_point &drawnAt)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+        xcb_window_t mapped = 0;
         while (Clock::now() < deadline) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(c)) {
                 const auto now = Clock::now();
-                const bool isMap = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                const xcb_window_t window = isMap && !map->override_redirect ? map->window : 0;
-                std::free(event);
-                if (window && windowPid(c, window, netWmPid) == pid) {
-                    mappedAt = now;
-                    return window;
+                const uint8_t type = event->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+                    xcb_damage_create(c, xcb_generate_id(c), created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_flush(c);
+                } else if (type == XCB_MAP_NOTIFY && !mapped) {
+                    const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                    if (!map->override_redirect && windowPid(c, map->window, netWmPid) == pid) {
+                        mapped = map->window;
+                        mappedAt = now;
+                    }
+                } else if (type == damageEvent + XCB_DAMAGE_NOTIFY && mapped) {
+                    const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                    if (damage->drawable == mapped) {
+                        drawnAt = now;
+                        std::free(event);
+                        return mapped;
+                    }
                 }
+                std::free(event);
             }
             if (xcb_connection_has_error(c))
                 fail("lost the X display");
             int status;
             if (waitpid(pid, &status, WNOHANG) == pid)
-                fail("the program ended before showing a window");
+                fail("the program ended before drawing a window");
             poll(&fd, 1, 50);
         }
-        fail("no window within 30 s");
+        fail(mapped ? "nothing drawn in the window within 30 s" : "no window within 30 s");
     }
 
     // A fingerprint of what the window shows in an area.
@@ -175,12 +200,12 @@ int main(int argc, char *argv[])
     const int holdMs = std::atoi(argv[2]);
     const auto started = Clock::now();
     const pid_t pid = start(argv + 4);
-    Clock::time_point mapped;
-    const xcb_window_t window = display.waitForMap(pid, mapped);
+    Clock::time_point mapped, drawn;
+    const xcb_window_t window = display.waitForFirstFrame(pid, mapped, drawn);
     const WindowSize size = display.size(window);
     std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
     const rusage usage = stop(pid);
-    std::printf("STARTUP %.1f %ld %d %d\n", seconds(mapped - started) * 1000, usage.ru_maxrss, size.width,
-                size.height);
+    std::printf("STARTUP %.1f %ld %d %d %.1f\n", seconds(mapped - started) * 1000, usage.ru_maxrss, size.width,
+                size.height, seconds(drawn - started) * 1000);
     return 0;
 }

@@ -1,7 +1,9 @@
 """Start-up to a mapped window and peak memory, each program against two
 floors built in the same run and started in turn with it: the bare baseline
 (an empty window of the program's size) and the least window with a text
-and a button (a QLabel and a QPushButton in it)."""
+and a button (a QLabel and a QPushButton in it). Beside each, the time to
+the window's first frame: a plain Qt window maps before it reads the font
+configuration, which it needs for its first paint."""
 
 from dataclasses import dataclass, field
 
@@ -11,20 +13,24 @@ from table import Target
 HOLD_MS = 1000  # after the window maps, before the peak memory is read
 BASELINE = []
 FLOOR = ["label", "caption"]
+WITH_EDIT = [*FLOOR, "edit"]
 
 
 @dataclass
 class Starts:
     ms: list = field(default_factory=list)
     kib: list = field(default_factory=list)
+    frame_ms: list = field(default_factory=list)
 
     def add(self, fields):
         self.ms.append(float(fields[0]))
         self.kib.append(int(fields[1]))
+        self.frame_ms.append(float(fields[4]))
 
 
 def start_once(bench, env, argv, starts=None):
-    """One start; its "ms KiB width height" fields, or None without a window."""
+    """One start; its "ms KiB width height frame-ms" fields, or None without
+    a window."""
     found = bench.lines([bench.tool("bench_launch"), "startup", str(HOLD_MS), "--", *argv], env,
                         "STARTUP", timeout=60)
     if not found:
@@ -41,10 +47,14 @@ def ratio_rows(bench, label, starts, floor, floor_name, time_target, memory_targ
         return
     ms, floor_ms = median(starts.ms), median(floor.ms)
     kib, floor_kib = median(starts.kib), median(floor.kib)
+    frame_ms, floor_frame_ms = median(starts.frame_ms), median(floor.frame_ms)
     rows = (
         ("start-up", ms / floor_ms, time_target,
          f"median {ms:.1f} ms ({middle_half(starts.ms)}) vs {floor_ms:.1f} ms "
          f"({middle_half(floor.ms)}) to window mapped"),
+        ("first frame", frame_ms / floor_frame_ms, None,
+         f"median {frame_ms:.1f} ms ({middle_half(starts.frame_ms)}) vs {floor_frame_ms:.1f} ms "
+         f"({middle_half(floor.frame_ms)}) to the window first drawn in"),
         ("peak memory", kib / floor_kib, memory_target,
          f"median {kib / 1024:.1f} MiB vs {floor_kib / 1024:.1f} MiB peak RSS"),
     )
@@ -92,3 +102,13 @@ def run(bench, session):
             start_once(bench, env, [bench.tool("bench_baseline"), *size, "caption"], caption)
         ratio_rows(bench, "yardstick: baseline + one captioned button,", caption, baseline_starts,
                    "baseline", None, None)
+    if "Tallyo" in baselines:
+        # A line edit lays out its text when it is made, and so reads the
+        # font configuration before the window maps: Tallyo's text box.
+        size, _ = baselines["Tallyo"]
+        floor, with_edit = Starts(), Starts()
+        for _ in range(bench.runs):
+            start_once(bench, env, [bench.tool("bench_baseline"), *size, *FLOOR], floor)
+            start_once(bench, env, [bench.tool("bench_baseline"), *size, *WITH_EDIT], with_edit)
+        ratio_rows(bench, "yardstick: label+button floor + a focused line edit,", with_edit, floor,
+                   "label+button floor", None, None)
