@@ -7,6 +7,8 @@
 //            before the window is shown)
 //   style    a push button with a style sheet, as the coloured buttons have
 //   icon     an SVG window icon
+//   japanese the label's and the button's captions in Japanese, as the
+//            programs' are (a Japanese face is mapped)
 // "label caption" is the floor the programs' start-up is held to: the least
 // Qt window with a text and a button.
 #include <QApplication>
@@ -24,10 +26,12 @@ int main(int argc, char *argv[])
     QWidget window;
     window.setWindowTitle("Baseline");
     window.resize(args.size() > 2 ? args.at(1).toInt() : 379, args.size() > 2 ? args.at(2).toInt() : 298);
+    const bool japanese = args.contains("japanese");
     if (args.contains("label"))
-        (new QLabel("10", &window))->setGeometry(136, 152, 49, 33);
+        (new QLabel(japanese ? QString::fromUtf8("残り") : QStringLiteral("10"), &window))->setGeometry(136, 152, 49, 33);
     if (args.contains("caption"))
-        (new QPushButton("start", &window))->setGeometry(81, 120, 145, 25);
+        (new QPushButton(japanese ? QString::fromUtf8("初級") : QStringLiteral("start"), &window))
+            ->setGeometry(81, 120, 145, 25);
     if (args.contains("edit")) {
         auto *edit = new QLineEdit(&window);
         edit->setGeometry(72, 8, 57, 25);

@@ -14,6 +14,7 @@ HOLD_MS = 1000  # after the window maps, before the peak memory is read
 BASELINE = []
 FLOOR = ["label", "caption"]
 WITH_EDIT = [*FLOOR, "edit"]
+IN_JAPANESE = [*FLOOR, "japanese"]
 
 
 @dataclass
@@ -102,6 +103,14 @@ def run(bench, session):
             start_once(bench, env, [bench.tool("bench_baseline"), *size, "caption"], caption)
         ratio_rows(bench, "yardstick: baseline + one captioned button,", caption, baseline_starts,
                    "baseline", None, None)
+        # The programs' captions are Japanese: a Japanese face is loaded and
+        # its file mapped, where the floor's Latin captions take a small face.
+        floor, in_japanese = Starts(), Starts()
+        for _ in range(bench.runs):
+            start_once(bench, env, [bench.tool("bench_baseline"), *size, *FLOOR], floor)
+            start_once(bench, env, [bench.tool("bench_baseline"), *size, *IN_JAPANESE], in_japanese)
+        ratio_rows(bench, "yardstick: label+button floor in Japanese,", in_japanese, floor,
+                   "label+button floor", None, None)
     if "Tallyo" in baselines:
         # A line edit lays out its text when it is made, and so reads the
         # font configuration before the window maps: Tallyo's text box.
