@@ -13,7 +13,7 @@ find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 # build's programs differ by the time the sources were checked out.
 set(GAMES_RCC_OPTIONS --format-version 1)
 
-# Keep in step with kRatioPercents in common/qt/picturesource_png.cpp.
+# Keep in step with kRatioPercents in common/qt/picturesource.cpp.
 set(PICTURE_RATIO_PERCENTS 100 125 150 175 200 250 300)
 
 # The SVG's own size, from its width and height in pixels.

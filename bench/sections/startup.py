@@ -13,8 +13,6 @@ from table import Target
 HOLD_MS = 1000  # after the window maps, before the peak memory is read
 BASELINE = []
 FLOOR = ["label", "caption"]
-WITH_EDIT = [*FLOOR, "edit"]
-IN_JAPANESE = [*FLOOR, "japanese"]
 
 
 @dataclass
@@ -67,6 +65,17 @@ def ratio_rows(bench, label, starts, floor, floor_name, time_target, memory_targ
             bench.table.check(figure, round(ratio, 2), f"{ratio:.2f}x", target, detail)
 
 
+def floor_yardstick(bench, env, size, words, label):
+    """The label+button floor with more in it, started in turn with the
+    floor itself: what that adds to a plain Qt window."""
+    floor, more = Starts(), Starts()
+    for _ in range(bench.runs):
+        start_once(bench, env, [bench.tool("bench_baseline"), *size, *FLOOR], floor)
+        start_once(bench, env, [bench.tool("bench_baseline"), *size, *FLOOR, *words], more)
+    ratio_rows(bench, f"yardstick: label+button floor {label},", more, floor, "label+button floor",
+               None, None)
+
+
 def run(bench, session):
     env = session.env
     print(f"bench: start-up and memory, {bench.runs} runs each", flush=True)
@@ -105,19 +114,8 @@ def run(bench, session):
                    "baseline", None, None)
         # The programs' captions are Japanese: a Japanese face is loaded and
         # its file mapped, where the floor's Latin captions take a small face.
-        floor, in_japanese = Starts(), Starts()
-        for _ in range(bench.runs):
-            start_once(bench, env, [bench.tool("bench_baseline"), *size, *FLOOR], floor)
-            start_once(bench, env, [bench.tool("bench_baseline"), *size, *IN_JAPANESE], in_japanese)
-        ratio_rows(bench, "yardstick: label+button floor in Japanese,", in_japanese, floor,
-                   "label+button floor", None, None)
+        floor_yardstick(bench, env, size, ["japanese"], "in Japanese")
     if "Tallyo" in baselines:
         # A line edit lays out its text when it is made, and so reads the
         # font configuration before the window maps: Tallyo's text box.
-        size, _ = baselines["Tallyo"]
-        floor, with_edit = Starts(), Starts()
-        for _ in range(bench.runs):
-            start_once(bench, env, [bench.tool("bench_baseline"), *size, *FLOOR], floor)
-            start_once(bench, env, [bench.tool("bench_baseline"), *size, *WITH_EDIT], with_edit)
-        ratio_rows(bench, "yardstick: label+button floor + a focused line edit,", with_edit, floor,
-                   "label+button floor", None, None)
+        floor_yardstick(bench, env, baselines["Tallyo"][0], ["edit"], "+ a focused line edit")
