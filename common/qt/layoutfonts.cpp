@@ -17,17 +17,14 @@ void LayoutFonts::add(QWidget *control, const QString &family, double points, in
 
 bool LayoutFonts::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window's platform window exists from its first show event; its
+    // The window's platform window exists from its show event on; its
     // expose comes before anything is painted.
     if (watched == &m_window && event->type() == QEvent::Show) {
-        if (QWindow *window = m_window.windowHandle()) {
-            m_window.removeEventFilter(this);
+        if (QWindow *window = m_window.windowHandle())
             window->installEventFilter(this);
-        } else {
+        else
             give();
-        }
     } else if (watched == m_window.windowHandle() && event->type() == QEvent::Expose) {
-        watched->removeEventFilter(this);
         give();
     }
     return QObject::eventFilter(watched, event);
@@ -40,6 +37,9 @@ void LayoutFonts::give()
             named.control->setFont(named.family.isEmpty() ? defaultLayoutFont()
                                                           : layoutFont(named.family, named.points, named.style));
     m_named.clear();
+    m_window.removeEventFilter(this);
+    if (QWindow *window = m_window.windowHandle())
+        window->removeEventFilter(this);
 }
 
 } // namespace form
