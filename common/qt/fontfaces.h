@@ -8,6 +8,12 @@ namespace form::fontfaces {
 // The face the layouts' controls use where they name none.
 inline constexpr const char kLayoutGothic[] = "ＭＳ Ｐゴシック";
 
+// A layout family and the face that serves for it on the platform.
+struct Substitute {
+    const char *layoutName;
+    const char *face;
+};
+
 // The face a layout family is drawn in, named directly and alone.
 QString faceFor(const QString &family);
 

@@ -10,12 +10,8 @@ namespace form {
 
 namespace {
 
-struct FontSubstitute {
-    const char *layoutName;
-    const char *installedFace; // Debian package in the comment
-};
-
-const FontSubstitute kSubstitutes[] = {
+// The installed face, its Debian package in the comment.
+const fontfaces::Substitute kSubstitutes[] = {
     {"Comic Sans MS", "Comic Neue"},             // fonts-comic-neue
     {"Palatino Linotype", "P052"},               // fonts-urw-base35
     {"MS Serif", "Nimbus Roman"},                // fonts-urw-base35
@@ -40,19 +36,19 @@ QString fontfaces::faceFor(const QString &family)
     QString face = family;
     // The installed families as listed, without hasFamily()'s resolving of
     // aliases through fontconfig's rules, which costs more than the sort.
-    for (const FontSubstitute &substitute : kSubstitutes)
+    for (const Substitute &substitute : kSubstitutes)
         if (family == QString::fromUtf8(substitute.layoutName)
             && !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-            face = QString::fromUtf8(substitute.installedFace);
+            face = QString::fromUtf8(substitute.face);
     known.insert(family, face);
     return face;
 }
 
 void fontfaces::insertSubstitutes()
 {
-    for (const FontSubstitute &substitute : kSubstitutes)
+    for (const Substitute &substitute : kSubstitutes)
         QFont::insertSubstitutions(QString::fromUtf8(substitute.layoutName),
-                                   {QString::fromUtf8(substitute.installedFace), japaneseFace()});
+                                   {QString::fromUtf8(substitute.face), japaneseFace()});
 }
 
 } // namespace form

@@ -13,12 +13,8 @@ namespace form {
 
 namespace {
 
-struct FontSubstitute {
-    const char *layoutName;
-    const char *windowsFace; // tried before the Japanese face
-};
-
-const FontSubstitute kSubstitutes[] = {
+// Windows' face, tried before the Japanese face.
+const fontfaces::Substitute kSubstitutes[] = {
     // Windows still has both, but as bitmap faces at a few sizes, which Qt
     // does not draw: their TrueType kin serve.
     {"MS Serif", "Times New Roman"},
@@ -55,9 +51,9 @@ QString japaneseFace() { return g_japaneseFace; }
 void fontfaces::insertSubstitutes()
 {
     g_japaneseFace = findJapaneseFace();
-    for (const FontSubstitute &substitute : kSubstitutes)
+    for (const Substitute &substitute : kSubstitutes)
         QFont::insertSubstitutions(QString::fromUtf8(substitute.layoutName),
-                                   {QString::fromUtf8(substitute.windowsFace), japaneseFace()});
+                                   {QString::fromUtf8(substitute.face), japaneseFace()});
     for (const char *name : {"Comic Sans MS", "Palatino Linotype"})
         QFont::insertSubstitution(QString::fromUtf8(name), japaneseFace());
 }
@@ -69,10 +65,10 @@ QString fontfaces::faceFor(const QString &family)
 {
     if (QFontDatabase::hasFamily(family))
         return family;
-    for (const FontSubstitute &substitute : kSubstitutes)
+    for (const Substitute &substitute : kSubstitutes)
         if (family == QString::fromUtf8(substitute.layoutName)
-            && QFontDatabase::hasFamily(QString::fromUtf8(substitute.windowsFace)))
-            return QString::fromUtf8(substitute.windowsFace);
+            && QFontDatabase::hasFamily(QString::fromUtf8(substitute.face)))
+            return QString::fromUtf8(substitute.face);
     return japaneseFace();
 }
 

@@ -41,11 +41,6 @@ struct Builder {
     LayoutFonts &fonts;
     Ground *ground = nullptr;
 
-    void setFont(QWidget *control, const Font &font) const
-    {
-        fonts.add(control, QString::fromUtf8(font.family), font.points, font.style);
-    }
-
     Ground &theGround()
     {
         if (!ground)
@@ -76,7 +71,7 @@ struct Builder {
     {
         row.control = new QtButton(QString::fromUtf8(row.caption), &form1);
         place(row.control, row.place, row.size);
-        setFont(row.control, row.font);
+        fonts.add(row.control, row.font);
         if (row.face.isValid())
             row.control->setStyleSheet(faceStyle(row.face));
         if (row.description)
@@ -98,7 +93,7 @@ struct Builder {
     {
         row.control = new QtLabel(QString::fromUtf8(row.caption), &form1);
         place(row.control, row.place, row.size);
-        setFont(row.control, row.font);
+        fonts.add(row.control, row.font);
         row.control->setAutoFillBackground(row.backdrop == Opaque);
         if (row.ink.isValid())
             setColour(row.control, QPalette::WindowText, row.ink);
@@ -108,7 +103,7 @@ struct Builder {
     {
         row.control = new DigitLabel(QString::fromUtf8(row.caption), theGround(), &form1);
         place(row.control, row.place, row.size);
-        setFont(row.control, row.font);
+        fonts.add(row.control, row.font);
         if (row.ink.isValid())
             setColour(row.control, QPalette::WindowText, row.ink);
     }
@@ -117,7 +112,7 @@ struct Builder {
     {
         row.control = new QtTextBox(&form1);
         place(row.control, row.place, row.size);
-        setFont(row.control, Font{});
+        fonts.add(row.control, Font{});
     }
 
     void operator()(const ShapeRow &row)

@@ -10,10 +10,7 @@ LayoutFonts::LayoutFonts(QWidget &window) : QObject(&window), m_window(window)
     window.installEventFilter(this);
 }
 
-void LayoutFonts::add(QWidget *control, const QString &family, double points, int style)
-{
-    m_named.push_back({control, family, points, style});
-}
+void LayoutFonts::add(QWidget *control, const Font &font) { m_named.push_back({control, font}); }
 
 bool LayoutFonts::eventFilter(QObject *watched, QEvent *event)
 {
@@ -32,10 +29,10 @@ bool LayoutFonts::eventFilter(QObject *watched, QEvent *event)
 
 void LayoutFonts::give()
 {
-    for (const Named &named : m_named)
-        if (named.control)
-            named.control->setFont(named.family.isEmpty() ? defaultLayoutFont()
-                                                          : layoutFont(named.family, named.points, named.style));
+    for (const auto &[control, font] : m_named)
+        if (control)
+            control->setFont(font.family ? layoutFont(QString::fromUtf8(font.family), font.points, font.style)
+                                         : defaultLayoutFont());
     m_named.clear();
     m_window.removeEventFilter(this);
     if (QWindow *window = m_window.windowHandle())

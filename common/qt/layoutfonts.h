@@ -1,8 +1,7 @@
 #pragma once
 
-#include "fonts.h"
+#include "layout.h"
 
-#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -21,9 +20,8 @@ class LayoutFonts : public QObject {
 public:
     explicit LayoutFonts(QWidget &window);
 
-    // The font a layout row names: a family with its size and style, or
-    // none, the layout's default.
-    void add(QWidget *control, const QString &family, double points, int style);
+    // The font a layout row names; with no family, the layout's default.
+    void add(QWidget *control, const Font &font);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,9 +29,7 @@ protected:
 private:
     struct Named {
         QPointer<QWidget> control;
-        QString family;
-        double points;
-        int style;
+        Font font;
     };
     void give();
 
