@@ -18,7 +18,9 @@ class Ground;
 // transparent QLabel draws it, and from then on only copied, at once. An
 // opaque widget that copies a picture repaints nothing beneath it, and a
 // caption painted when it is set queues no event to paint it later: the
-// reels' digits change twenty times a second.
+// reels' digits change twenty times a second. A new caption repaints only
+// where the old one's ink or its own lies; the rest of the label is ground
+// either way, and every pixel repainted is one more sent to the X server.
 class DigitLabel : public QWidget, public Label
 {
     Q_OBJECT
@@ -41,9 +43,19 @@ private:
     struct Drawn {
         QString caption;
         QPixmap picture;
+        // Where the picture differs from the ground beneath, in the label's
+        // own coordinates.
+        QRect ink;
     };
 
-    const QPixmap &drawn();
+    // Where the label's pixels change from the caption shown to its own.
+    QRect changedFrom(const QString &shown);
+    // Forgets the pictures when the ground or the pixel ratio has changed.
+    void keepOnlyCurrent();
+    const Drawn *kept(const QString &caption) const;
+    const Drawn &drawn();
+    // The ground beneath the label with the caption drawn over it.
+    QPixmap drawOverGround(const QString &caption);
 
     Ground &m_ground;
     std::string m_caption;

@@ -13,6 +13,7 @@
 #include "testing/windowgrab.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -70,6 +71,8 @@ private slots:
     void digitsAreOrangeInTheReelWindow();
     void digitsLookAsALabelDrawsThem_data();
     void digitsLookAsALabelDrawsThem();
+    void screenKeepsNothingOfAnEarlierDigit_data();
+    void screenKeepsNothingOfAnEarlierDigit();
     void tabFollowsTheLayoutOrder();
     void everyTabStopShowsTheFocus();
     void wholeRoundThroughClicks();
@@ -398,6 +401,43 @@ void SlotWindowTest::digitsLookAsALabelDrawsThem()
         digit->show();
         QVERIFY2(sameUpToRounding(shown, asLabel), caption);
     }
+}
+
+void SlotWindowTest::screenKeepsNothingOfAnEarlierDigit_data()
+{
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("a narrow digit after a wide one") << QStringList{"8", "1"};
+    QTest::newRow("a wide digit after a narrow one") << QStringList{"1", "8"};
+    QTest::newRow("after more captions than are kept") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "1"};
+}
+
+// A new digit repaints only where its ink or the last one's lies: what the
+// screen shows of each reel is then the reel as drawn afresh.
+void SlotWindowTest::screenKeepsNothingOfAnEarlierDigit()
+{
+    QFETCH(QStringList, captions);
+    slot::SlotWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window's pixels as last painted, which the window system is sent.
+    const auto shown = [&window]() -> QImage {
+        QPaintDevice *device = window.backingStore()->paintDevice();
+        if (!device || device->devType() != QInternal::Image)
+            return {};
+        QImage pixels = static_cast<const QImage *>(device)->copy();
+        pixels.setDevicePixelRatio(window.devicePixelRatioF());
+        return pixels;
+    };
+    if (shown().isNull())
+        QSKIP("this platform keeps the window's pixels elsewhere than in an image");
+    const slot::SlotWindow::Controls &c = window.controls();
+    for (const QString &caption : captions)
+        for (form::DigitLabel *digit : {c.label1, c.label2, c.label3})
+            digit->setCaption(caption.toStdString());
+    const QImage onScreen = shown().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = form::testing::grabWindow(window).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(onScreen.size(), drawn.size());
+    QCOMPARE(form::testing::differingArea(onScreen, drawn), QRect());
 }
 
 void SlotWindowTest::tabFollowsTheLayoutOrder()
