@@ -22,4 +22,11 @@ QFont defaultLayoutFont();
 // The face that covers Japanese text wherever a layout face does not.
 QString japaneseFace();
 
+// The desktop's font configuration read on a thread of its own while the
+// window system opens, and waited for once it is open (if it was begun):
+// text laid out before the window maps then finds it read. Windows keeps its
+// fonts itself, and there neither does anything.
+void beginReadingFontConfiguration();
+void endReadingFontConfiguration();
+
 } // namespace form

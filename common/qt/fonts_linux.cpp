@@ -5,10 +5,17 @@
 #include <QFontDatabase>
 #include <QHash>
 
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+#include <thread>
+
 // The layouts' Windows faces, mapped to Debian's look-alikes.
 namespace form {
 
 namespace {
+
+std::thread g_readingConfiguration;
 
 // The installed face, its Debian package in the comment.
 const fontfaces::Substitute kSubstitutes[] = {
@@ -22,6 +29,25 @@ const fontfaces::Substitute kSubstitutes[] = {
 } // namespace
 
 QString japaneseFace() { return QStringLiteral("IPAPGothic"); }
+
+// Reading the configuration parses every XML file under /etc/fonts, about a
+// third of the instructions of a plain Qt window's start. Qt's own FcInit()
+// then finds it read; had Qt asked meanwhile, fontconfig would read it twice,
+// correctly, and keep one.
+void beginReadingFontConfiguration()
+{
+    try {
+        g_readingConfiguration = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        // Without a thread Qt reads it when first asked, as it always has.
+    }
+}
+
+void endReadingFontConfiguration()
+{
+    if (g_readingConfiguration.joinable())
+        g_readingConfiguration.join();
+}
 
 // The face a layout family is drawn in: the family itself where it is
 // installed, else its look-alike, named directly and alone. Asked for a

@@ -48,6 +48,9 @@ QString findJapaneseFace()
 
 QString japaneseFace() { return g_japaneseFace; }
 
+void beginReadingFontConfiguration() {}
+void endReadingFontConfiguration() {}
+
 void fontfaces::insertSubstitutes()
 {
     g_japaneseFace = findJapaneseFace();
