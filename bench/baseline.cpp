@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
     window.resize(args.size() > 2 ? args.at(1).toInt() : 379, args.size() > 2 ? args.at(2).toInt() : 298);
     const bool japanese = args.contains("japanese");
     if (args.contains("label"))
-        (new QLabel(japanese ? QString::fromUtf8("残り") : QStringLiteral("10"), &window))->setGeometry(136, 152, 49, 33);
+        (new QLabel(japanese ? QString::fromUtf8("残り") : QStringLiteral("10"), &window))
+            ->setGeometry(136, 152, 49, 33);
     if (args.contains("caption"))
         (new QPushButton(japanese ? QString::fromUtf8("初級") : QStringLiteral("start"), &window))
             ->setGeometry(81, 120, 145, 25);

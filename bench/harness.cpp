@@ -18,8 +18,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -98,8 +98,8 @@ struct TickLog {
                 previous = time;
             }
         }
-        std::printf("TICKS %s %d %lld %d %d %.1f\n", name, interval(), atEnd - atStart, nominal(),
-                    badSteps, maxGap / 1e6);
+        std::printf("TICKS %s %d %lld %d %d %.1f\n", name, interval(), atEnd - atStart, nominal(), badSteps,
+                    maxGap / 1e6);
     }
 };
 
@@ -153,7 +153,9 @@ int raceTimers(const QString &level)
     // The referee keeps no state of its own: its timeouts are counted.
     add("referee", c.timer2, {});
 
-    QPushButton *levelButton = level == "beginner" ? c.command2 : level == "intermediate" ? c.command3 : c.command4;
+    QPushButton *levelButton = level == "beginner"       ? c.command2
+                               : level == "intermediate" ? c.command3
+                                                         : c.command4;
     levelButton->click();
     // 51 pushes put the cockroach at 99, one short of the finish line; the
     // can needs more than the measured 10 s to catch it even at 130 ms.
@@ -239,8 +241,8 @@ double xdotoolClicks(QWidget &window, QPoint place, int clicks, const std::funct
     elapsed.start();
     QProcess xdotool;
     xdotool.start("xdotool", {"mousemove", "--window", QString::number(window.winId()),
-                              QString::number(place.x()), QString::number(place.y()), "click",
-                              "--repeat", QString::number(clicks), "--delay", "1", "1"});
+                              QString::number(place.x()), QString::number(place.y()), "click", "--repeat",
+                              QString::number(clicks), "--delay", "1", "1"});
     QEventLoop loop;
     QObject::connect(&xdotool, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&xdotool, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
@@ -275,9 +277,10 @@ int counterInput()
     int clicked = 0;
     QObject::connect(count, &QPushButton::clicked, [&] { ++clicked; });
     const int sent = 500;
-    const double ms = xdotoolClicks(window, count->geometry().center(), sent, [&] { return shown->text().toInt(); });
-    std::printf("INPUT counter %d %d %d %d %.0f\n", sent, shown->text().toInt(), presses.presses,
-                clicked, ms);
+    const double ms =
+        xdotoolClicks(window, count->geometry().center(), sent, [&] { return shown->text().toInt(); });
+    std::printf("INPUT counter %d %d %d %d %.0f\n", sent, shown->text().toInt(), presses.presses, clicked,
+                ms);
     return 0;
 }
 
@@ -310,9 +313,9 @@ int raceInput()
     while (!ended && wait.elapsed() < 15000)
         spin(20);
     const bool won = ended && !answerer.texts.isEmpty()
-        && answerer.texts.first() == QStringLiteral("(=￣▽￣=)Ｖ やったね");
-    std::printf("INPUT race %d %d %d %d %.0f %d %s %s %lld\n", 52, steps(), presses.presses, before, ms,
-                51, undecided ? "undecided" : "decided", won ? "won" : "not-won",
+                     && answerer.texts.first() == QStringLiteral("(=￣▽￣=)Ｖ やったね");
+    std::printf("INPUT race %d %d %d %d %.0f %d %s %s %lld\n", 52, steps(), presses.presses, before, ms, 51,
+                undecided ? "undecided" : "decided", won ? "won" : "not-won",
                 static_cast<long long>(answerer.texts.size()));
     return 0;
 }
@@ -339,7 +342,8 @@ int main(int argc, char *argv[])
     else if (mode == "input" && program == "race")
         result = raceInput();
     else
-        std::fprintf(stderr, "usage: bench_harness timers race LEVEL | timers slot | input counter | input race\n");
+        std::fprintf(stderr,
+                     "usage: bench_harness timers race LEVEL | timers slot | input counter | input race\n");
     std::fflush(stdout);
     return result;
 }

@@ -52,8 +52,8 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 long windowPid(xcb_connection_t *c, xcb_window_t window, xcb_atom_t netWmPid)
 {
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, netWmPid, XCB_ATOM_CARDINAL, 0, 1), nullptr);
     long pid = -1;
     if (reply && xcb_get_property_value_length(reply) == 4)
         pid = *static_cast<uint32_t *>(xcb_get_property_value(reply));
@@ -78,8 +78,10 @@ struct Display {
         if (!damage || !damage->present)
             fail("the X server has no DAMAGE extension");
         damageEvent = damage->first_event;
-        std::free(xcb_damage_query_version_reply(
-            c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+        std::free(xcb_damage_query_version_reply(c,
+                                                 xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION,
+                                                                          XCB_DAMAGE_MINOR_VERSION),
+                                                 nullptr));
         // Top-level windows are the root's children: their mapping shows
         // here, with no window manager in between.
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -110,7 +112,8 @@ struct Display {
                 const uint8_t type = event->response_type & 0x7f;
                 if (type == XCB_CREATE_NOTIFY) {
                     const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
-                    xcb_damage_create(c, xcb_generate_id(c), created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_damage_create(c, xcb_generate_id(c), created->window,
+                                      XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                     xcb_flush(c);
                 } else if (type == XCB_MAP_NOTIFY && !mapped) {
                     const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
@@ -141,8 +144,9 @@ struct Display {
     // A fingerprint of what the window shows in an area.
     std::size_t picture(xcb_window_t window, int x, int y, int w, int h)
     {
-        xcb_get_image_reply_t *reply = xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, w, h, ~0u), nullptr);
+        xcb_get_image_reply_t *reply =
+            xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, w, h, ~0u),
+                                nullptr);
         if (!reply)
             fail("cannot read the window's picture");
         const std::string data(reinterpret_cast<char *>(xcb_get_image_data(reply)),
@@ -205,7 +209,7 @@ int main(int argc, char *argv[])
     const WindowSize size = display.size(window);
     std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
     const rusage usage = stop(pid);
-    std::printf("STARTUP %.1f %ld %d %d %.1f\n", seconds(mapped - started) * 1000, usage.ru_maxrss, size.width,
-                size.height, seconds(drawn - started) * 1000);
+    std::printf("STARTUP %.1f %ld %d %d %.1f\n", seconds(mapped - started) * 1000, usage.ru_maxrss,
+                size.width, size.height, seconds(drawn - started) * 1000);
     return 0;
 }

@@ -81,9 +81,8 @@ int main(int argc, char *argv[])
         label->setPalette(ink);
         auto *timer = new QTimer(label);
         timer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(timer, &QTimer::timeout, label, [label] {
-            label->setText(QString::number(label->text().toInt() % 3 + 1));
-        });
+        QObject::connect(timer, &QTimer::timeout, label,
+                         [label] { label->setText(QString::number(label->text().toInt() % 3 + 1)); });
         timer->start(reel.interval);
     }
     window.show();

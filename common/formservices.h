@@ -7,7 +7,8 @@
 // they run the same under a real window and under a test's recording fake.
 namespace form {
 
-class Timer {
+class Timer
+{
 public:
     virtual ~Timer() = default;
     // Switching on a timer that is already on keeps its rhythm: the race turns
@@ -17,7 +18,8 @@ public:
     virtual void setInterval(int milliseconds) = 0;
 };
 
-class Label {
+class Label
+{
 public:
     virtual ~Label() = default;
     virtual void setCaption(const std::string &text) = 0;
@@ -25,13 +27,15 @@ public:
     virtual std::string caption() const = 0;
 };
 
-class Button {
+class Button
+{
 public:
     virtual ~Button() = default;
     virtual void setEnabled(bool enabled) = 0;
 };
 
-class Image {
+class Image
+{
 public:
     virtual ~Image() = default;
     // Left edge inside the container, in layout pixels.
@@ -39,14 +43,16 @@ public:
     virtual void setLeft(float x) = 0;
 };
 
-class TextBox {
+class TextBox
+{
 public:
     virtual ~TextBox() = default;
     virtual std::string currentText() const = 0;
 };
 
 // What the rules ask of the window as a whole.
-class FormServices {
+class FormServices
+{
 public:
     virtual ~FormServices() = default;
 

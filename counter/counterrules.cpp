@@ -17,9 +17,9 @@ CountStep countOneMore(std::int32_t clickCount, const std::string &target)
 }
 
 CounterRules::CounterRules(form::FormServices &form, const CounterControls &controls)
-    : m_form(form), m_controls(controls)
-{
-}
+    : m_form(form),
+      m_controls(controls)
+{}
 
 // Once enabled the button stays so, even when the box is emptied again.
 void CounterRules::targetChange() { m_controls.command1.setEnabled(true); }

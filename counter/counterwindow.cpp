@@ -11,8 +11,7 @@ const form::Font kCountFont{"ＭＳ Ｐゴシック", 24, form::Bold};
 const form::Font kButtonFont{"ＭＳ Ｐゴシック", 14.25, form::Bold | form::Italic};
 } // namespace
 
-CounterWindow::CounterWindow(QWidget *parent)
-    : QWidget(parent), m_form(new form::QtForm(this))
+CounterWindow::CounterWindow(QWidget *parent) : QWidget(parent), m_form(new form::QtForm(this))
 {
     using namespace form;
     Controls &c = m_controls;
@@ -38,8 +37,9 @@ CounterWindow::CounterWindow(QWidget *parent)
     // As the button starts disabled, the box has the focus at start.
     setFocusOrder({c.command1, c.text1});
 
-    m_rules = std::make_unique<CounterRules>(*m_form, CounterControls{
-        .text1 = *c.text1, .label1 = *c.label1, .command1 = *c.command1});
+    m_rules = std::make_unique<CounterRules>(*m_form, CounterControls{.text1 = *c.text1,
+                                                                      .label1 = *c.label1,
+                                                                      .command1 = *c.command1});
     CounterRules *rules = m_rules.get();
     connect(c.text1, &QLineEdit::textChanged, this, [rules] { rules->targetChange(); });
     connect(c.command1, &QPushButton::clicked, this, [rules] { rules->countClick(); });

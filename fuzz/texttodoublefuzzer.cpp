@@ -48,8 +48,7 @@ void printAnswer(const char *who, const std::optional<double> &answer)
     std::abort();
 }
 
-struct KnownAnswer
-{
+struct KnownAnswer {
     const char *text;
     std::optional<double> value;
 };
@@ -59,19 +58,24 @@ struct KnownAnswer
 const KnownAnswer kKnownAnswers[] = {
     {" +2.5e1\t", 25.0},
     {"-0", -0.0},
-    {"\xef\xbc\x8d\xef\xbc\x95", -5.0},                         // full-width "-5"
-    {"\xe3\x80\x80" "3." "\xe3\x80\x80", 3.0},                  // ideographic spaces
-    {"\xe2\x88\x92" "1", -1.0},                                 // minus sign
-    {"4.9e-324", 0x1p-1074},                                    // the least subnormal
-    {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022},       // the greatest subnormal
+    {"\xef\xbc\x8d\xef\xbc\x95", -5.0}, // full-width "-5"
+    {"\xe3\x80\x80"
+     "3."
+     "\xe3\x80\x80",
+     3.0}, // ideographic spaces
+    {"\xe2\x88\x92"
+     "1",
+     -1.0},                                               // minus sign
+    {"4.9e-324", 0x1p-1074},                              // the least subnormal
+    {"2.2250738585072011e-308", 0x0.fffffffffffffp-1022}, // the greatest subnormal
     {"1.7976931348623158e308", 0x1.fffffffffffffp1023},
-    {"1.7976931348623159e308", std::nullopt},                   // rounds to infinity
-    {"2.4e-324", std::nullopt},                                 // rounds to zero
+    {"1.7976931348623159e308", std::nullopt}, // rounds to infinity
+    {"2.4e-324", std::nullopt},               // rounds to zero
     {"2,5", std::nullopt},
     {"0x10", std::nullopt},
     {"inf", std::nullopt},
     {"\n3", std::nullopt},
-    {"\xc0\xb3", std::nullopt},                                 // overlong '3'
+    {"\xc0\xb3", std::nullopt}, // overlong '3'
     {"3\xff", std::nullopt},
 };
 

@@ -27,7 +27,8 @@ int chaseInterval(Level level)
 }
 
 RaceRules::RaceRules(form::FormServices &form, const RaceControls &controls)
-    : m_form(form), m_controls(controls)
+    : m_form(form),
+      m_controls(controls)
 {
     m_state.playerX = m_controls.image1.left();
     m_state.chaserX = m_controls.image2.left();

@@ -15,8 +15,7 @@ const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
 } // namespace
 
-RaceWindow::RaceWindow(QWidget *parent)
-    : QWidget(parent), m_form(new form::QtForm(this))
+RaceWindow::RaceWindow(QWidget *parent) : QWidget(parent), m_form(new form::QtForm(this))
 {
     using namespace form;
     Controls &c = m_controls;
@@ -45,9 +44,13 @@ RaceWindow::RaceWindow(QWidget *parent)
     buildLayout(*this, form1, layout);
     setFocusOrder({c.picture1, c.command1, c.command2, c.command3, c.command4});
 
-    m_rules = std::make_unique<RaceRules>(*m_form, RaceControls{
-        .timer1 = *c.timer1, .timer2 = *c.timer2, .timer3 = *c.timer3, .command1 = *c.command1,
-        .image1 = *c.image1, .image2 = *c.image2, .label1 = *c.label1});
+    m_rules = std::make_unique<RaceRules>(*m_form, RaceControls{.timer1 = *c.timer1,
+                                                                .timer2 = *c.timer2,
+                                                                .timer3 = *c.timer3,
+                                                                .command1 = *c.command1,
+                                                                .image1 = *c.image1,
+                                                                .image2 = *c.image2,
+                                                                .label1 = *c.label1});
     RaceRules *rules = m_rules.get();
     connect(c.command2, &QPushButton::clicked, this, [rules] { rules->levelClick(Level::Beginner); });
     connect(c.command3, &QPushButton::clicked, this, [rules] { rules->levelClick(Level::Intermediate); });

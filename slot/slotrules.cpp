@@ -39,9 +39,9 @@ void step(std::int16_t &reel, form::Label &label)
 } // namespace
 
 SlotRules::SlotRules(form::FormServices &form, const SlotControls &controls)
-    : m_form(form), m_controls(controls)
-{
-}
+    : m_form(form),
+      m_controls(controls)
+{}
 
 // Label4 already shows the "10" of the layout, so load leaves it alone.
 void SlotRules::load() { m_state.credits = addCredits(m_state.credits, kLoadCredits); }

@@ -17,12 +17,11 @@ const QColor kFieldGrey(200, 200, 200);
 const form::Font kDigitFont{"Small Fonts", 33.75, form::Bold};
 } // namespace
 
-SlotWindow::SlotWindow(QWidget *parent)
-    : QWidget(parent), m_form(new form::QtForm(this))
+SlotWindow::SlotWindow(QWidget *parent) : QWidget(parent), m_form(new form::QtForm(this))
 {
     using namespace form;
     Controls &c = m_controls;
-    const WindowRow form1{"Reelora", {301, 198}, FixedWithMinimizeBox, ScreenTopLeft, kFieldGrey,
+    const WindowRow form1{"Reelora",     {301, 198}, FixedWithMinimizeBox, ScreenTopLeft, kFieldGrey,
                           "slotmachine", "diamond"};
     // Bottom first: the reel window, its digits, the panel, the buttons on it.
     // clang-format off
@@ -53,10 +52,16 @@ SlotWindow::SlotWindow(QWidget *parent)
     buildLayout(*this, form1, layout);
     setFocusOrder({c.command1, c.command3, c.command4, c.command2});
 
-    m_rules = std::make_unique<SlotRules>(*m_form, SlotControls{
-        .timer1 = *c.timer1, .timer2 = *c.timer2, .timer3 = *c.timer3,
-        .command2 = *c.command2, .command3 = *c.command3, .command4 = *c.command4,
-        .label1 = *c.label1, .label2 = *c.label2, .label3 = *c.label3, .label4 = *c.label4});
+    m_rules = std::make_unique<SlotRules>(*m_form, SlotControls{.timer1 = *c.timer1,
+                                                                .timer2 = *c.timer2,
+                                                                .timer3 = *c.timer3,
+                                                                .command2 = *c.command2,
+                                                                .command3 = *c.command3,
+                                                                .command4 = *c.command4,
+                                                                .label1 = *c.label1,
+                                                                .label2 = *c.label2,
+                                                                .label3 = *c.label3,
+                                                                .label4 = *c.label4});
     SlotRules *rules = m_rules.get();
     connect(c.command1, &QPushButton::clicked, this, [rules] { rules->startClick(); });
     connect(c.command2, &QPushButton::clicked, this, [rules] { rules->firstStopClick(); });

@@ -40,7 +40,7 @@ std::vector<std::size_t> BeepCounter::find(const std::vector<float> &recording) 
     for (std::size_t at = 0; at <= last; ++at) {
         if (at > 0) {
             energy += double(recording[at + length - 1]) * recording[at + length - 1]
-                - double(recording[at - 1]) * recording[at - 1];
+                      - double(recording[at - 1]) * recording[at - 1];
             energy = std::max(energy, 0.0);
         }
         if (energy < kQuietestShare * m_headEnergy)

@@ -33,8 +33,8 @@ double endingMatch(const std::vector<float> &bell, const std::vector<float> &rec
 // The rhythm of the beeps found, against the interval they were rung at.
 struct Rhythm {
     std::size_t beeps = 0;
-    double perSecond = 0;        // from the first beep to the last
-    double withinTolerance = 0;  // share of the intervals
+    double perSecond = 0;       // from the first beep to the last
+    double withinTolerance = 0; // share of the intervals
     double longestGapMs = 0;
 };
 

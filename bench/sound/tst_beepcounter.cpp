@@ -85,7 +85,7 @@ void BeepCounterTest::initTestCase()
 void BeepCounterTest::countsEveryRestart_data()
 {
     QTest::addColumn<double>("intervalMs");
-    QTest::addColumn<int>("skipEvery");   // every n-th ring left out; 0: none
+    QTest::addColumn<int>("skipEvery"); // every n-th ring left out; 0: none
     QTest::addColumn<double>("volume");
     QTest::addColumn<double>("noise");
     QTest::addColumn<int>("beeps");
@@ -111,9 +111,10 @@ void BeepCounterTest::countsEveryRestart()
     QFETCH(double, longestGapMs);
     QFETCH(double, withinTolerance);
     const double seconds = 10;
-    const auto rings = intervalMs > 0 ? ringsEvery(intervalMs, seconds, m_rate, skipEvery) : std::vector<std::size_t>{};
-    const auto recorded = recording(m_bell, rings, std::size_t(seconds * m_rate) + m_bell.size(), float(volume),
-                                    float(noise));
+    const auto rings =
+        intervalMs > 0 ? ringsEvery(intervalMs, seconds, m_rate, skipEvery) : std::vector<std::size_t>{};
+    const auto recorded =
+        recording(m_bell, rings, std::size_t(seconds * m_rate) + m_bell.size(), float(volume), float(noise));
 
     const auto found = BeepCounter(m_bell, m_rate).find(recorded);
 
@@ -150,7 +151,8 @@ void BeepCounterTest::tellsABellCutOffFromOneHeardToItsEnd()
     const std::size_t from = std::size_t(lostAtStartMs * m_rate / 1000);
     const std::size_t to = std::size_t(heardShare * double(m_bell.size()));
     std::vector<float> recorded(std::size_t(m_rate / 2), 0.0f);
-    recorded.insert(recorded.end(), m_bell.begin() + std::ptrdiff_t(from), m_bell.begin() + std::ptrdiff_t(to));
+    recorded.insert(recorded.end(), m_bell.begin() + std::ptrdiff_t(from),
+                    m_bell.begin() + std::ptrdiff_t(to));
     recorded.resize(recorded.size() + std::size_t(m_rate / 2), 0.0f);
 
     QCOMPARE(bench::endingMatch(m_bell, recorded, m_rate) >= 0.9, toItsEnd);

@@ -63,7 +63,8 @@ public:
             return;
         QPointer<QAbstractButton> pressed = button();
         QMetaObject::invokeMethod(
-            pressed, [pressed] {
+            pressed,
+            [pressed] {
                 if (pressed && canBeClicked(*pressed))
                     pressed->click();
             },
@@ -99,8 +100,9 @@ public:
     QAccessibleInterface *child(int index) const override
     {
         const QList<QWidget *> children = shownChildren();
-        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
-                                                     : nullptr;
+        return index >= 0 && index < children.size()
+                   ? QAccessible::queryAccessibleInterface(children.at(index))
+                   : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override

@@ -83,7 +83,8 @@ void QtButton::handleAsSpace(QKeyEvent *event)
 }
 
 QtLabel::QtLabel(const QString &caption, QWidget *parent)
-    : QLabel(caption, parent), m_caption(caption.toStdString())
+    : QLabel(caption, parent),
+      m_caption(caption.toStdString())
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -149,8 +150,8 @@ protected:
 
 } // namespace
 
-PictureBox::PictureBox(const QString &picture, const QString &pictureName,
-                       const QColor &background, QWidget *parent)
+PictureBox::PictureBox(const QString &picture, const QString &pictureName, const QColor &background,
+                       QWidget *parent)
     : QFrame(parent)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);

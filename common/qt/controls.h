@@ -86,8 +86,7 @@ void setColour(QWidget *control, QPalette::ColorRole role, const QColor &colour)
 class PictureBox : public QFrame
 {
 public:
-    PictureBox(const QString &picture, const QString &pictureName, const QColor &background,
-               QWidget *parent);
+    PictureBox(const QString &picture, const QString &pictureName, const QColor &background, QWidget *parent);
     QWidget *inner() const { return m_inner; }
 
 protected:

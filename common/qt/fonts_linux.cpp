@@ -19,11 +19,11 @@ std::thread g_readingConfiguration;
 
 // The installed face, its Debian package in the comment.
 const fontfaces::Substitute kSubstitutes[] = {
-    {"Comic Sans MS", "Comic Neue"},             // fonts-comic-neue
-    {"Palatino Linotype", "P052"},               // fonts-urw-base35
-    {"MS Serif", "Nimbus Roman"},                // fonts-urw-base35
-    {"Small Fonts", "Nimbus Sans"},              // fonts-urw-base35
-    {"ＭＳ Ｐゴシック", "IPAPGothic"},           // fonts-ipafont-gothic
+    {"Comic Sans MS", "Comic Neue"},   // fonts-comic-neue
+    {"Palatino Linotype", "P052"},     // fonts-urw-base35
+    {"MS Serif", "Nimbus Roman"},      // fonts-urw-base35
+    {"Small Fonts", "Nimbus Sans"},    // fonts-urw-base35
+    {"ＭＳ Ｐゴシック", "IPAPGothic"}, // fonts-ipafont-gothic
 };
 
 } // namespace

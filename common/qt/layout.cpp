@@ -20,21 +20,17 @@ namespace {
 // raised edges of a classic button and black lettering on any desktop.
 QString faceStyle(const QColor &face)
 {
-    return QStringLiteral(
-               "QPushButton { background-color: %1; color: black;"
-               " border-style: solid; border-width: 2px;"
-               " border-color: white rgb(64,64,64) rgb(64,64,64) white; }"
-               "QPushButton:pressed { border-color: rgb(64,64,64) white white rgb(64,64,64); }"
-               "QPushButton:focus { border-color: black; }"
-               "QPushButton:pressed:focus { border-color: black; }"
-               "QPushButton:disabled { color: rgb(128,128,128); }")
+    return QStringLiteral("QPushButton { background-color: %1; color: black;"
+                          " border-style: solid; border-width: 2px;"
+                          " border-color: white rgb(64,64,64) rgb(64,64,64) white; }"
+                          "QPushButton:pressed { border-color: rgb(64,64,64) white white rgb(64,64,64); }"
+                          "QPushButton:focus { border-color: black; }"
+                          "QPushButton:pressed:focus { border-color: black; }"
+                          "QPushButton:disabled { color: rgb(128,128,128); }")
         .arg(face.name());
 }
 
-void place(QWidget *control, const QPoint &at, const QSize &size)
-{
-    control->setGeometry(QRect(at, size));
-}
+void place(QWidget *control, const QPoint &at, const QSize &size) { control->setGeometry(QRect(at, size)); }
 
 struct Builder {
     QWidget &form1;

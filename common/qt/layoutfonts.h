@@ -16,7 +16,8 @@ namespace form {
 // such question reads the whole font configuration, some ten milliseconds;
 // a plain Qt window reads it for its first paint, after it maps, and so does
 // a layout's, with its captions painted in their faces from the first frame.
-class LayoutFonts : public QObject {
+class LayoutFonts : public QObject
+{
 public:
     explicit LayoutFonts(QWidget &window);
 

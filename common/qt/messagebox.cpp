@@ -44,7 +44,8 @@ void showMessageBox(QWidget *window, const QString &text)
                       grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
     // A box of fixed size offers no maximize; only Qt's own Wayland title bar
     // shows one whatever the flags, and there it is taken back.
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint);
     keepFixedSize(box);
     box.exec();
 }

@@ -7,7 +7,9 @@
 namespace form {
 
 Picture::Picture(const QString &name, const QString &accessibleName, QWidget *parent)
-    : QWidget(parent), m_name(name), m_size(pictureSize(name))
+    : QWidget(parent),
+      m_name(name),
+      m_size(pictureSize(name))
 {
     setAccessibleName(accessibleName);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -9,8 +9,7 @@
 
 namespace form {
 
-QtForm::QtForm(QWidget *window)
-    : QObject(window), m_window(window), m_beep(std::make_unique<DesktopBeep>())
+QtForm::QtForm(QWidget *window) : QObject(window), m_window(window), m_beep(std::make_unique<DesktopBeep>())
 {
     m_window->installEventFilter(this);
 }
@@ -27,10 +26,7 @@ bool QtForm::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void QtForm::showMessage(const std::string &text)
-{
-    showMessageBox(m_window, QString::fromStdString(text));
-}
+void QtForm::showMessage(const std::string &text) { showMessageBox(m_window, QString::fromStdString(text)); }
 
 void QtForm::beep()
 {

@@ -55,7 +55,8 @@ double luminance(const QColor &colour)
         value /= 255;
         return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green())
+           + 0.0722 * channel(colour.blue());
 }
 } // namespace
 
@@ -99,7 +100,7 @@ bool captionFits(QWidget *control)
     }
     const QFontMetrics metrics(control->font());
     return metrics.horizontalAdvance(caption) <= control->width() - 2 * frame
-        && metrics.height() <= control->height() - 2 * frame;
+           && metrics.height() <= control->height() - 2 * frame;
 }
 
 } // namespace form::testing

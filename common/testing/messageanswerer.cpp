@@ -37,8 +37,8 @@ void MessageAnswerer::poll()
     mostOpenAtOnce = std::max(mostOpenAtOnce, open);
     if (whileOpen)
         whileOpen(box);
-    const int hold = texts.size() == 1 && firstHoldMilliseconds >= 0 ? firstHoldMilliseconds
-                                                                       : m_holdMilliseconds;
+    const int hold =
+        texts.size() == 1 && firstHoldMilliseconds >= 0 ? firstHoldMilliseconds : m_holdMilliseconds;
     if (m_openFor.elapsed() < hold)
         return;
     if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {

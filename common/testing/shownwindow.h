@@ -6,8 +6,7 @@ namespace form::testing {
 
 // One window, made and shown on first use and kept for the whole run, for
 // the tests that only read it (and the data functions that name its controls).
-template <typename Window>
-class ShownWindow
+template <typename Window> class ShownWindow
 {
 public:
     Window &operator()()

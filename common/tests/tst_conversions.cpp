@@ -103,7 +103,9 @@ void ConversionsTest::textToDouble_data()
     QTest::newRow("point last") << QByteArray("3.") << std::optional(3.0);
     QTest::newRow("full-width digits") << QByteArray("１２") << std::optional(12.0);
     QTest::newRow("full-width minus") << QByteArray("－５") << std::optional(-5.0);
-    QTest::newRow("minus sign U+2212") << QByteArray("\xe2\x88\x92" "5") << std::optional(-5.0);
+    QTest::newRow("minus sign U+2212") << QByteArray("\xe2\x88\x92"
+                                                     "5")
+                                       << std::optional(-5.0);
     QTest::newRow("full-width point") << QByteArray("３．０") << std::optional(3.0);
     QTest::newRow("ideographic spaces") << QByteArray("　３　") << std::optional(3.0);
     QTest::newRow("empty") << QByteArray("") << none;

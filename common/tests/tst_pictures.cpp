@@ -7,7 +7,8 @@
 // The pictures the programs draw come from PNGs made at build time; on
 // Linux they must be what Qt Svg draws from the SVG on a screen of that
 // ratio, pixel for pixel, as the programs drew them before.
-class PicturesTest : public QObject {
+class PicturesTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -45,7 +46,8 @@ void PicturesTest::pictureIsTheSvgDrawnAtTheRatio()
     QFETCH(qreal, ratio);
     const QPixmap drawn = form::drawPicture(name, ratio);
     QCOMPARE(drawn.devicePixelRatio(), ratio);
-    QCOMPARE(form::pictureSize(name), QSvgRenderer(QStringLiteral(GAME_ASSETS_DIR "/%1.svg").arg(name)).defaultSize());
+    QCOMPARE(form::pictureSize(name),
+             QSvgRenderer(QStringLiteral(GAME_ASSETS_DIR "/%1.svg").arg(name)).defaultSize());
     const QImage expected = svgDrawn(name, ratio);
     const QImage image = drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(image.size(), expected.size());

@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QGlyphRun>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
@@ -113,8 +113,10 @@ void QtFormTest::imageKeepsItsFractionalPlace()
         form::PictureRow{box, {0, 0}, {200, 200}, "none", Qt::black, "track", "room"},
         form::ImageRow{image, box, {48, 128}, {32, 32}, "none", "sprite"},
     };
-    form::buildLayout(window, {"Test", {200, 200}, form::Resizable, form::WhereTheSystemPlaces,
-                               form::FollowPalette, "none"}, layout);
+    form::buildLayout(
+        window,
+        {"Test", {200, 200}, form::Resizable, form::WhereTheSystemPlaces, form::FollowPalette, "none"},
+        layout);
     QCOMPARE(image->left(), 48.0f);
     image->setLeft(49.25f);
     QCOMPARE(image->left(), 49.25f);
@@ -129,8 +131,9 @@ void QtFormTest::buttonKeepsItsFaceWhenDisabled()
     const form::Row layout[] = {
         form::ButtonRow{stop, {0, 0}, {49, 31}, "STOP", QColor(255, 0, 0), {}, form::Disabled},
     };
-    form::buildLayout(window, {"Test", {100, 40}, form::Resizable, form::WhereTheSystemPlaces,
-                               form::FollowPalette, "none"}, layout);
+    form::buildLayout(
+        window, {"Test", {100, 40}, form::Resizable, form::WhereTheSystemPlaces, form::FollowPalette, "none"},
+        layout);
     QVERIFY(!stop->isEnabled());
     const QImage picture = window.grab().toImage();
     QCOMPARE(QColor(picture.pixel(5, 25)), QColor(255, 0, 0));
@@ -166,9 +169,7 @@ void QtFormTest::messageTextReachesAssistiveTechnology()
     form::QtForm form(&window);
     form::testing::MessageAnswerer answerer;
     bool read = false;
-    answerer.onShown = [&](QMessageBox *box) {
-        read = form::testing::readsText(box, "これで全部です。");
-    };
+    answerer.onShown = [&](QMessageBox *box) { read = form::testing::readsText(box, "これで全部です。"); };
     form.showMessage("これで全部です。");
     QVERIFY(read);
 }
@@ -178,9 +179,11 @@ void QtFormTest::messageBoxShowsItsWholeTitle_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("desktopPoints");
+    // clang-format off
     QTest::newRow("Scurrix, 9 pt") << "Scurrix" << "GAME OVER" << 9.0;
     QTest::newRow("Reelora, 11 pt") << "Reelora" << "Game Over!!" << 11.0;
     QTest::newRow("Tallyo, 13 pt") << "Tallyo" << "これで全部です。" << 13.0;
+    // clang-format on
 }
 
 // A box as narrow as its text has its title cut short by the window manager.
@@ -208,7 +211,8 @@ void QtFormTest::messageBoxShowsItsWholeTitle()
     if (QFontInfo(titleFont).pixelSize() < 14)
         titleFont.setPixelSize(14);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
-    QVERIFY2(width >= titleWidth + 2 * 77, qPrintable(QString("%1 px for a %2-px title").arg(width).arg(titleWidth)));
+    QVERIFY2(width >= titleWidth + 2 * 77,
+             qPrintable(QString("%1 px for a %2-px title").arg(width).arg(titleWidth)));
 }
 
 void QtFormTest::layoutFaceMapsToInstalledFace_data() { form::testing::addLayoutFaceRows(); }
@@ -225,9 +229,10 @@ void QtFormTest::layoutFaceMapsToInstalledFace()
         QVERIFY2(installedFaces.contains(font.family()), qPrintable(font.family()));
     // Faces installed twice (OpenType and Type 1) carry their foundry: "P052 [urw]".
     const QString resolved = QFontInfo(font).family();
-    const bool installed = std::any_of(installedFaces.cbegin(), installedFaces.cend(), [&](const QString &face) {
-        return resolved == face || resolved.startsWith(face + " [");
-    });
+    const bool installed =
+        std::any_of(installedFaces.cbegin(), installedFaces.cend(), [&](const QString &face) {
+            return resolved == face || resolved.startsWith(face + " [");
+        });
     QVERIFY2(installed, qPrintable(resolved));
 }
 

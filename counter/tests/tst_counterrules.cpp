@@ -110,17 +110,13 @@ void CounterRulesTest::eachClickComparesWithTheTargetThen_data()
     // The text in the box at each click, one entry per click.
     QTest::addColumn<QByteArrayList>("targets");
     QTest::addColumn<int>("finishingClick");
-    QTest::newRow("typed after two clicks")
-        << QByteArrayList{"", "", "4", "4"} << 4;
+    QTest::newRow("typed after two clicks") << QByteArrayList{"", "", "4", "4"} << 4;
     QTest::newRow("set to the next count") << QByteArrayList{"abc", "abc", "3"} << 3;
-    QTest::newRow("lowered to the count shown")
-        << QByteArrayList{"9", "9", "2", "2", "2"} << kNever;
-    QTest::newRow("lowered below the count shown")
-        << QByteArrayList{"9", "9", "9", "1", "1"} << kNever;
+    QTest::newRow("lowered to the count shown") << QByteArrayList{"9", "9", "2", "2", "2"} << kNever;
+    QTest::newRow("lowered below the count shown") << QByteArrayList{"9", "9", "9", "1", "1"} << kNever;
     QTest::newRow("raised past the next count before it came")
         << QByteArrayList{"3", "3", "5", "5", "5"} << 5;
-    QTest::newRow("emptied, then the next count")
-        << QByteArrayList{"5", "", "", "4"} << 4;
+    QTest::newRow("emptied, then the next count") << QByteArrayList{"5", "", "", "4"} << 4;
 }
 
 void CounterRulesTest::eachClickComparesWithTheTargetThen()
@@ -161,15 +157,12 @@ void CounterRulesTest::countStopsAtTheLargest32BitValue_data()
     QTest::addColumn<bool>("met");
     QTest::newRow("first click") << 0 << QByteArray("1") << 1 << true;
     QTest::newRow("reaches the largest value") << kLargest - 1 << QByteArray("") << kLargest << false;
-    QTest::newRow("meets the largest value")
-        << kLargest - 1 << QByteArray("2147483647") << kLargest << true;
+    QTest::newRow("meets the largest value") << kLargest - 1 << QByteArray("2147483647") << kLargest << true;
     QTest::newRow("stays at the largest value") << kLargest << QByteArray("") << kLargest << false;
-    QTest::newRow("no wrap to the smallest")
-        << kLargest << QByteArray("-2147483648") << kLargest << false;
+    QTest::newRow("no wrap to the smallest") << kLargest << QByteArray("-2147483648") << kLargest << false;
     QTest::newRow("standing count is not met again")
         << kLargest << QByteArray("2147483647") << kLargest << false;
-    QTest::newRow("one past it never comes")
-        << kLargest << QByteArray("2147483648") << kLargest << false;
+    QTest::newRow("one past it never comes") << kLargest << QByteArray("2147483648") << kLargest << false;
 }
 
 void CounterRulesTest::countStopsAtTheLargest32BitValue()

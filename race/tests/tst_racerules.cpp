@@ -47,10 +47,14 @@ struct Race {
     FakeImage image1{48};
     FakeImage image2{0};
     FakeLabel label1{"TIME"};
-    std::unique_ptr<RaceRules> rules = std::make_unique<RaceRules>(
-        form, race::RaceControls{.timer1 = timer1, .timer2 = timer2, .timer3 = timer3,
-                                 .command1 = command1, .image1 = image1, .image2 = image2,
-                                 .label1 = label1});
+    std::unique_ptr<RaceRules> rules =
+        std::make_unique<RaceRules>(form, race::RaceControls{.timer1 = timer1,
+                                                             .timer2 = timer2,
+                                                             .timer3 = timer3,
+                                                             .command1 = command1,
+                                                             .image1 = image1,
+                                                             .image2 = image2,
+                                                             .label1 = label1});
 
     void push(int times)
     {
@@ -260,7 +264,7 @@ void RaceRulesTest::caughtRaceShowsItsMessagesAndCloses()
 {
     Race race;
     race.rules->levelClick(Level::Advanced);
-    race.push(1);  // cockroach at 49
+    race.push(1);   // cockroach at 49
     race.chase(38); // reach 48: not yet
     race.rules->refereeTick();
     QVERIFY(race.form.events.empty());
@@ -283,8 +287,7 @@ void RaceRulesTest::wonRaceShowsItsMessagesAndEnds()
     QStringList expected;
     for (const std::string &message : kWinMessages)
         expected << QString::fromStdString("message " + message);
-    expected << "message TIME=2.49999999999999"
-             << QString::fromStdString("message " + kVerdictLead)
+    expected << "message TIME=2.49999999999999" << QString::fromStdString("message " + kVerdictLead)
              << QString::fromStdString("message " + kFirstGrade) << "end";
     QCOMPARE(toList(race.form.events), expected);
     QVERIFY(race.rules->state().decided);
@@ -384,7 +387,8 @@ void RaceRulesTest::verdict_data()
     // around them are in the whole-race rows of gradeFollowsTheSummedClock.
     const QString lead = QString::fromStdString(kVerdictLead);
     QTest::newRow("exactly 12: no grade") << std::optional(12.0) << QStringList{lead};
-    QTest::newRow("exactly 20") << std::optional(20.0) << QStringList{lead, QString::fromStdString(kThirdGrade)};
+    QTest::newRow("exactly 20") << std::optional(20.0)
+                                << QStringList{lead, QString::fromStdString(kThirdGrade)};
 }
 
 void RaceRulesTest::verdict()

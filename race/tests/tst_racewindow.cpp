@@ -17,8 +17,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using form::testing::widget;
 using form::testing::MessageAnswerer;
+using form::testing::widget;
 
 class RaceWindowTest : public QObject
 {

@@ -42,11 +42,17 @@ struct Slot {
     FakeTimer timer1{100}, timer2{67}, timer3{49};
     FakeButton command1{true}, command2{false}, command3{false}, command4{false};
     FakeLabel label1{"0"}, label2{"0"}, label3{"0"}, label4{"10"};
-    std::unique_ptr<SlotRules> rules = std::make_unique<SlotRules>(
-        form, slot::SlotControls{.timer1 = timer1, .timer2 = timer2, .timer3 = timer3,
-                                 .command2 = command2, .command3 = command3, .command4 = command4,
-                                 .label1 = label1, .label2 = label2, .label3 = label3,
-                                 .label4 = label4});
+    std::unique_ptr<SlotRules> rules =
+        std::make_unique<SlotRules>(form, slot::SlotControls{.timer1 = timer1,
+                                                             .timer2 = timer2,
+                                                             .timer3 = timer3,
+                                                             .command2 = command2,
+                                                             .command3 = command3,
+                                                             .command4 = command4,
+                                                             .label1 = label1,
+                                                             .label2 = label2,
+                                                             .label3 = label3,
+                                                             .label4 = label4});
 
     Slot()
     {
@@ -156,6 +162,7 @@ void SlotRulesTest::clicksLeadThroughTheRound_data()
     QTest::addColumn<QString>("credits");
 
     const QString start = "Command1", stop1 = "Command2", stop2 = "Command3", stop3 = "Command4";
+    // clang-format off
     QTest::newRow("idle: no STOP takes a click")
         << QStringList{stop1, stop2, stop3} << "000" << "000" << "10";
     QTest::newRow("spinning") << QStringList{start} << "111" << "100" << "9";
@@ -176,6 +183,7 @@ void SlotRulesTest::clicksLeadThroughTheRound_data()
         << QStringList{start, stop1, stop2, start} << "111" << "100" << "8";
     QTest::newRow("start after a round spins again")
         << QStringList{start, stop1, stop2, stop3, start} << "111" << "100" << "10";
+    // clang-format on
 }
 
 void SlotRulesTest::clicksLeadThroughTheRound()

@@ -232,7 +232,8 @@ void SlotWindowTest::opensAsLaidOut()
 
     QCOMPARE(window.controls().command1->text(), QStringLiteral("start"));
     QVERIFY(window.controls().command1->isEnabled());
-    for (QPushButton *stop : {window.controls().command2, window.controls().command3, window.controls().command4}) {
+    for (QPushButton *stop :
+         {window.controls().command2, window.controls().command3, window.controls().command4}) {
         QCOMPARE(stop->text(), QStringLiteral("STOP"));
         QVERIFY(!stop->isEnabled());
     }
@@ -408,7 +409,8 @@ void SlotWindowTest::screenKeepsNothingOfAnEarlierDigit_data()
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("a narrow digit after a wide one") << QStringList{"8", "1"};
     QTest::newRow("a wide digit after a narrow one") << QStringList{"1", "8"};
-    QTest::newRow("after more captions than are kept") << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "1"};
+    QTest::newRow("after more captions than are kept")
+        << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "1"};
 }
 
 // A new digit repaints only where its ink or the last one's lies: what the

@@ -8,7 +8,7 @@ namespace {
 // An event sound lasts a second or two; a theme's file longer than this is
 // not one, and would sit in memory for the program's life.
 constexpr sf_count_t kLongestFrames = 10 * 48000;
-}
+} // namespace
 
 std::optional<DecodedSound> decodeSoundFile(const std::filesystem::path &file)
 {

@@ -70,8 +70,8 @@ std::vector<ChainMember> themeChain(const std::string &theme, const std::vector<
             self(self, parent);
     };
     visit(visit, theme);
-    chain.push_back({"freedesktop", readIndex("freedesktop", bases)
-                                        .value_or(ThemeIndex{{}, {{"stereo", "stereo"}}})});
+    chain.push_back(
+        {"freedesktop", readIndex("freedesktop", bases).value_or(ThemeIndex{{}, {{"stereo", "stereo"}}})});
     return chain;
 }
 

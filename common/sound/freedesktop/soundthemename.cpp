@@ -112,7 +112,8 @@ bool onKdeDesktop()
 std::optional<std::string> kdeSoundThemeName(const std::vector<fs::path> &configDirectories)
 {
     for (const fs::path &directory : configDirectories)
-        if (auto name = IniFile::read(directory / "kdeglobals").value("Sounds", "Theme"); name && !name->empty())
+        if (auto name = IniFile::read(directory / "kdeglobals").value("Sounds", "Theme");
+            name && !name->empty())
             return name;
     return std::nullopt;
 }
@@ -123,7 +124,8 @@ std::optional<std::string> gtkSoundThemeName(const std::vector<fs::path> &config
 {
     for (const fs::path &directory : configDirectories)
         for (const char *gtk : {"gtk-4.0", "gtk-3.0"})
-            if (auto name = IniFile::read(directory / gtk / "settings.ini").value("Settings", "gtk-sound-theme-name");
+            if (auto name =
+                    IniFile::read(directory / gtk / "settings.ini").value("Settings", "gtk-sound-theme-name");
                 name && !name->empty())
                 return name;
     return std::nullopt;

@@ -28,10 +28,7 @@ public:
 
     // The server plays on; a queue that runs dry waits for the next write.
     void play(std::size_t bytes) { m_read = std::min(m_read + bytes, m_data.size()); }
-    std::vector<std::byte> queued() const
-    {
-        return {m_data.begin() + std::ptrdiff_t(m_read), m_data.end()};
-    }
+    std::vector<std::byte> queued() const { return {m_data.begin() + std::ptrdiff_t(m_read), m_data.end()}; }
 
 private:
     std::vector<std::byte> m_data;

@@ -37,7 +37,10 @@ QString index(const QString &inherits, const QString &directories = "stereo")
     text += "Directories=" + directories + '|';
     for (const QString &directory : directories.split(',', Qt::SkipEmptyParts)) {
         const QString name = directory.trimmed();
-        text += '[' + name + ']' + (name == "stereo" ? "|OutputProfile=stereo|" : name == "5.1" ? "|OutputProfile=5.1|" : "|");
+        text += '[' + name + ']'
+                + (name == "stereo" ? "|OutputProfile=stereo|"
+                   : name == "5.1"  ? "|OutputProfile=5.1|"
+                                    : "|");
     }
     return text;
 }
@@ -73,18 +76,21 @@ void SoundThemeTest::findsTheBell_data()
                        freedesktop, "system/freedesktop/stereo/bell-window-system.oga"}
         << "system/mine/stereo/bell-window-system.oga";
     QTest::newRow("inherited from a parent of a parent")
-        << QStringList{"system/mine/index.theme=" + index("middle"), "system/middle/index.theme=" + index("top"),
-                       "system/top/index.theme=" + index({}), "system/top/stereo/bell-window-system.oga",
-                       freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << QStringList{"system/mine/index.theme=" + index("middle"),
+                       "system/middle/index.theme=" + index("top"),
+                       "system/top/index.theme=" + index({}),
+                       "system/top/stereo/bell-window-system.oga",
+                       freedesktop,
+                       "system/freedesktop/stereo/bell.oga"}
         << "system/top/stereo/bell-window-system.oga";
     QTest::newRow("second parent searched after the first")
-        << QStringList{"system/mine/index.theme=" + index("first, second"), "system/first/index.theme=" + index({}),
-                       "system/second/index.theme=" + index({}), "system/second/stereo/bell-window-system.wav",
-                       freedesktop}
+        << QStringList{"system/mine/index.theme=" + index("first, second"),
+                       "system/first/index.theme=" + index({}), "system/second/index.theme=" + index({}),
+                       "system/second/stereo/bell-window-system.wav", freedesktop}
         << "system/second/stereo/bell-window-system.wav";
     QTest::newRow("freedesktop's bell when the theme has none, by the shorter name")
-        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/dialog-warning.oga", freedesktop,
-                       "system/freedesktop/stereo/bell.oga"}
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/dialog-warning.oga",
+                       freedesktop, "system/freedesktop/stereo/bell.oga"}
         << "system/freedesktop/stereo/bell.oga";
     QTest::newRow("the user's theme by a shorter name before freedesktop's exact one")
         << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell.oga", freedesktop,
@@ -94,10 +100,10 @@ void SoundThemeTest::findsTheBell_data()
         << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell.oga",
                        "system/mine/stereo/bell-window.oga", freedesktop}
         << "system/mine/stereo/bell-window.oga";
-    QTest::newRow("oga before wav")
-        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.wav",
-                       "system/mine/stereo/bell-window-system.oga", freedesktop}
-        << "system/mine/stereo/bell-window-system.oga";
+    QTest::newRow("oga before wav") << QStringList{"system/mine/index.theme=" + index({}),
+                                                   "system/mine/stereo/bell-window-system.wav",
+                                                   "system/mine/stereo/bell-window-system.oga", freedesktop}
+                                    << "system/mine/stereo/bell-window-system.oga";
     QTest::newRow("ogg when there is no oga")
         << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.ogg",
                        freedesktop}
@@ -112,7 +118,8 @@ void SoundThemeTest::findsTheBell_data()
                        freedesktop}
         << "system/mine/stereo/bell-window-system.oga";
     QTest::newRow("disabled by the user's theme")
-        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell-window-system.disabled",
+        << QStringList{"system/mine/index.theme=" + index({}),
+                       "system/mine/stereo/bell-window-system.disabled",
                        "system/mine/stereo/bell-window-system.oga", freedesktop,
                        "system/freedesktop/stereo/bell.oga"}
         << "disabled";
@@ -122,22 +129,25 @@ void SoundThemeTest::findsTheBell_data()
                        freedesktop}
         << "system/mine/stereo/bell-window-system.oga";
     QTest::newRow("a 5.1 folder is never played in stereo")
-        << QStringList{"system/mine/index.theme=" + index({}, "5.1"), "system/mine/5.1/bell-window-system.oga",
-                       freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << QStringList{"system/mine/index.theme=" + index({}, "5.1"),
+                       "system/mine/5.1/bell-window-system.oga", freedesktop,
+                       "system/freedesktop/stereo/bell.oga"}
         << "system/freedesktop/stereo/bell.oga";
     QTest::newRow("themes inheriting in a circle")
-        << QStringList{"system/mine/index.theme=" + index("other"), "system/other/index.theme=" + index("mine"),
-                       freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << QStringList{"system/mine/index.theme=" + index("other"),
+                       "system/other/index.theme=" + index("mine"), freedesktop,
+                       "system/freedesktop/stereo/bell.oga"}
         << "system/freedesktop/stereo/bell.oga";
     QTest::newRow("a theme that is not installed")
-        << QStringList{"system/mine/stereo/bell-window-system.oga", freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << QStringList{"system/mine/stereo/bell-window-system.oga", freedesktop,
+                       "system/freedesktop/stereo/bell.oga"}
         << "system/freedesktop/stereo/bell.oga";
     QTest::newRow("outside any theme as the last resort")
         << QStringList{"system/mine/index.theme=" + index({}), freedesktop, "system/bell.wav"}
         << "system/bell.wav";
-    QTest::newRow("nowhere")
-        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/dialog-warning.oga", freedesktop}
-        << "missing";
+    QTest::newRow("nowhere") << QStringList{"system/mine/index.theme=" + index({}),
+                                            "system/mine/stereo/dialog-warning.oga", freedesktop}
+                             << "missing";
 }
 
 void SoundThemeTest::findsTheBell()
@@ -170,9 +180,10 @@ void SoundThemeTest::baseDirectoriesFollowXdg_data()
     QTest::newRow("both set") << QByteArray("/h") << QByteArray("/a:/b")
                               << QStringList{"/h/sounds", "/a/sounds", "/b/sounds"};
     QTest::newRow("defaults") << QByteArray() << QByteArray()
-                              << QStringList{"/home/u/.local/share/sounds", "/usr/local/share/sounds", "/usr/share/sounds"};
-    QTest::newRow("empty items skipped") << QByteArray("/h") << QByteArray(":/a::")
-                                         << QStringList{"/h/sounds", "/a/sounds"};
+                              << QStringList{"/home/u/.local/share/sounds", "/usr/local/share/sounds",
+                                             "/usr/share/sounds"};
+    QTest::newRow("empty items skipped")
+        << QByteArray("/h") << QByteArray(":/a::") << QStringList{"/h/sounds", "/a/sounds"};
 }
 
 void SoundThemeTest::baseDirectoriesFollowXdg()
@@ -181,9 +192,9 @@ void SoundThemeTest::baseDirectoriesFollowXdg()
     QFETCH(QByteArray, dataDirs);
     QFETCH(QStringList, expected);
     QStringList found;
-    for (const auto &path : form::sound::soundBaseDirectories(dataHome.isNull() ? nullptr : dataHome.constData(),
-                                                              dataDirs.isNull() ? nullptr : dataDirs.constData(),
-                                                              "/home/u"))
+    for (const auto &path :
+         form::sound::soundBaseDirectories(dataHome.isNull() ? nullptr : dataHome.constData(),
+                                           dataDirs.isNull() ? nullptr : dataDirs.constData(), "/home/u"))
         found << QString::fromStdString(path.string());
     QCOMPARE(found, expected);
 }
@@ -193,8 +204,8 @@ void SoundThemeTest::gtkSettingsNameTheTheme_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("expected"); // empty: no name
 
-    QTest::newRow("GTK 3") << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name = birch|"}
-                           << "birch";
+    QTest::newRow("GTK 3")
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name = birch|"} << "birch";
     QTest::newRow("GTK 4 before 3")
         << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=birch|",
                        "user/gtk-4.0/settings.ini=[Settings]|gtk-sound-theme-name=oak|"}
