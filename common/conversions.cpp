@@ -80,7 +80,9 @@ std::optional<std::string> foldToAscii(const std::string &text)
     return ascii;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// A line ending is a blank too: a number copied with its line, or pasted
+// from a list, keeps it.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Sign, digits with an optional point, optional exponent: nothing else, so

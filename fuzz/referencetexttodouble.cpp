@@ -147,10 +147,10 @@ std::optional<double> referenceTextToDouble(const std::string &text)
     if (!folded)
         return std::nullopt;
 
-    const std::size_t first = folded->find_first_not_of(" \t");
+    const std::size_t first = folded->find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
         return std::nullopt;
-    const std::string number = folded->substr(first, folded->find_last_not_of(" \t") - first + 1);
+    const std::string number = folded->substr(first, folded->find_last_not_of(" \t\r\n") - first + 1);
     if (!isPlainDecimal(number))
         return std::nullopt;
 

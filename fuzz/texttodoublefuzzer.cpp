@@ -74,7 +74,8 @@ const KnownAnswer kKnownAnswers[] = {
     {"2,5", std::nullopt},
     {"0x10", std::nullopt},
     {"inf", std::nullopt},
-    {"\n3", std::nullopt},
+    {"\r\n3\n", 3.0}, // line endings as pasted
+    {"1\n2", std::nullopt},
     {"\xc0\xb3", std::nullopt}, // overlong '3'
     {"3\xff", std::nullopt},
 };

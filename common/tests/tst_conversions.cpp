@@ -94,6 +94,8 @@ void ConversionsTest::textToDouble_data()
     const std::optional<double> none;
     QTest::newRow("integer") << QByteArray("3") << std::optional(3.0);
     QTest::newRow("blanks around") << QByteArray("  3\t") << std::optional(3.0);
+    QTest::newRow("line endings around, as pasted") << QByteArray("\r\n3\r\n") << std::optional(3.0);
+    QTest::newRow("a line ending after") << QByteArray("3\n") << std::optional(3.0);
     QTest::newRow("fraction") << QByteArray("2.5") << std::optional(2.5);
     QTest::newRow("plus sign") << QByteArray("+3") << std::optional(3.0);
     QTest::newRow("minus sign") << QByteArray("-1") << std::optional(-1.0);
@@ -114,6 +116,8 @@ void ConversionsTest::textToDouble_data()
     QTest::newRow("trailing junk") << QByteArray("3abc") << none;
     QTest::newRow("comma as point") << QByteArray("2,5") << none;
     QTest::newRow("blank inside") << QByteArray("1 2") << none;
+    QTest::newRow("line ending inside") << QByteArray("1\n2") << none;
+    QTest::newRow("only line endings") << QByteArray("\r\n") << none;
     QTest::newRow("sign alone") << QByteArray("-") << none;
     QTest::newRow("point alone") << QByteArray(".") << none;
     QTest::newRow("exponent without digits") << QByteArray("3e") << none;
