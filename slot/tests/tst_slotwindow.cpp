@@ -38,10 +38,21 @@ QStringList digits(const slot::SlotWindow &window)
 
 bool allEqual(const QStringList &texts) { return texts.count(texts.first()) == texts.size(); }
 
+// Switched on by the rules, whether or not it ticks.
 bool anyReelTimerActive(const slot::SlotWindow &window)
 {
     const slot::SlotWindow::Controls &c = window.controls();
-    return c.timer1->isActive() || c.timer2->isActive() || c.timer3->isActive();
+    return c.timer1->isOn() || c.timer2->isOn() || c.timer3->isOn();
+}
+
+// The reels keep their digits from now on, spinning or not: a test whose
+// ending rests on the digits the STOPs find must not race reel 3's 49 ms,
+// which a loaded machine lets pass between two clicks.
+void holdReelsStill(const slot::SlotWindow &window)
+{
+    const slot::SlotWindow::Controls &c = window.controls();
+    for (form::QtTimer *timer : {c.timer1, c.timer2, c.timer3})
+        timer->setInterval(0);
 }
 
 } // namespace
@@ -537,7 +548,7 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen_data()
     QTest::addColumn<bool>("spinFirst");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("closes");
-    // Stopped before any tick, the reels read 0 0 0: a match.
+    // Held before any tick, the reels read 0 0 0: a match.
     QTest::newRow("fever") << 1 << false << QStringList{kFever} << false;
     QTest::newRow("fever, then game over") << 13 << false << QStringList{kFever, kGameOver} << true;
     QTest::newRow("one credit left: no game over") << 9 << true << QStringList() << false;
@@ -571,11 +582,14 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen()
             disturbances << "tick";
     };
 
+    if (!spinFirst)
+        holdReelsStill(window);
     for (int i = 0; i < starts; ++i)
         click(window.controls().command1);
     if (spinFirst) {
         QTRY_VERIFY(!allEqual(digits(window)));
         QVERIFY(beeps.count() > 0);
+        holdReelsStill(window);
     }
     click(window.controls().command2);
     click(window.controls().command3);
@@ -625,6 +639,7 @@ void SlotWindowTest::clicksWhileAMessageIsOpenChangeNothing()
     };
     // Ten starts leave 0 credits; stopped before any tick the reels match,
     // so the third STOP shows the fever and then, at 2 credits, no end.
+    holdReelsStill(window);
     for (int i = 0; i < 10; ++i)
         form::testing::clickThroughWindowSystem(window.controls().command1);
     QCOMPARE(window.controls().label4->text(), QStringLiteral("0"));
