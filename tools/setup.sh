@@ -78,8 +78,12 @@ as_root() {
 
 if (( ${#missing[@]} )); then
     echo "setup: installing ${missing[*]}"
-    install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}")
-    if ! { as_root apt-get update && as_root "${install[@]}"; }; then
+    # Another install under way (a second build, the desktop's updater) is
+    # waited for rather than taken for a failure.
+    wait_for_lock=(-o DPkg::Lock::Timeout=600)
+    install=(env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y --no-install-recommends
+             "${missing[@]}")
+    if ! { as_root apt-get "${wait_for_lock[@]}" update && as_root "${install[@]}"; }; then
         echo >&2
         echo "setup: the packages could not be installed from this account. As root, run:" >&2
         echo "    apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
