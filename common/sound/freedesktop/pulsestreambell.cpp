@@ -92,6 +92,8 @@ private:
     pa_context *m_context = nullptr;
     pa_stream *m_stream = nullptr;
     bool m_loaded = false;
+    // Whether this connection's failure has been reported (see failed()).
+    bool m_failureReported = false;
     bool m_servedByPipeWire = false;
     bool m_closing = false;
     DecodedSound m_sound;
@@ -183,6 +185,7 @@ void PulseStreamBell::connect()
     if (m_closing)
         return;
     disconnect();
+    m_failureReported = false;
     pa_proplist *properties = applicationProperties(m_identity);
     m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_mainloop),
                                              m_identity.applicationName.c_str(), properties);
@@ -273,8 +276,17 @@ void PulseStreamBell::openStream()
         failed();
 }
 
+// Once for each connection. libpulse tells of one failure twice: with no
+// server to be found, through the state callback inside pa_context_connect
+// and again by its return value; when the server goes, for the context and
+// for its stream. A ring may begin the next try between the two, and a
+// second report would settle that try before it is made, its ring given to
+// the platform's bell and its stream left without it.
 void PulseStreamBell::failed()
 {
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
     if (m_connection.failed() && m_platformBell)
         m_platformBell();
 }

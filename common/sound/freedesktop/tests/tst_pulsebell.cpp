@@ -118,6 +118,7 @@ private slots:
     void withoutAServerSilentAndThePlatformBell();
     void aThousandFailedTriesLeaveNothingBehind_data();
     void aThousandFailedTriesLeaveNothingBehind();
+    void aFailedTryAnswersNoLaterRing();
     void oneStreamForEveryRing();
 };
 
@@ -201,6 +202,44 @@ void PulseBellTest::aThousandFailedTriesLeaveNothingBehind()
         QCOMPARE(entriesIn("/proc/self/task"), threads);
         QCOMPARE(entriesIn("/proc/self/fd"), descriptors);
     }
+    QCOMPARE(stderrText.text(), QByteArray());
+}
+
+// With no server to be found, libpulse tells of the failure twice: through
+// the state callback, inside pa_context_connect, and by its return value. The
+// next ring, made while the sound thread is still between the two, begins a
+// try of its own; a server is there by then, so that ring is the stream's,
+// and the failed try gives the platform's bell no ring but its own.
+void PulseBellTest::aFailedTryAnswersNoLaterRing()
+{
+    SessionServer server;
+    if (!server.named())
+        QSKIP("needs a sound server: run it as tests/desktop/session.py run --sound pulseaudio -- "
+              "tst_pulsebell");
+    FreshUser user;
+    std::atomic<int> platformBells = 0;
+    TestClock clock;
+    StderrCapture stderrText;
+    std::unique_ptr<PulseBell> bell;
+    bell = form::sound::makePulseBell(
+        {"Test", "io.github.smallgames.Test"}, &shortBell,
+        [&] {
+            // Holds the sound thread in the first failure until the next
+            // ring has begun its try.
+            if (++platformBells == 1)
+                waitFor([&] { return bell->state() == PulseBell::State::Connecting; });
+        },
+        clock.function());
+    QCOMPARE(bell->ring(), PulseBell::State::Connecting);
+    QVERIFY(waitFor([&] { return platformBells == 1; }));
+    qputenv("PULSE_SERVER", server.address().toUtf8());
+    clock.now += std::chrono::seconds(1);
+    QCOMPARE(bell->ring(), PulseBell::State::Connecting);
+
+    QTRY_COMPARE(bell->state(), PulseBell::State::Ready);
+    QCOMPARE(platformBells.load(), 1);
+    QTRY_COMPARE(server.playbackStreams(), 1);
+    bell.reset();
     QCOMPARE(stderrText.text(), QByteArray());
 }
 
