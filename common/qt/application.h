@@ -36,6 +36,7 @@ int runProgram(int argc, char *argv[], const char *name, TextBeforeMapping text 
     beginOpeningWindowSystem(name);
     QApplication app(argc, argv);
     endOpeningWindowSystem();
+    endWhenAWindowIsDestroyedElsewhere();
     endReadingFontConfiguration();
     setUpApplication(app, QString::fromUtf8(name));
     Window window;

@@ -18,4 +18,9 @@ void endOpeningWindowSystem();
 // Tells the desktop which menu entry and icon the program's windows belong to.
 void identifyToDesktop(const QString &name);
 
+// Once the QApplication is made: a program one of whose windows another
+// client destroys ends, as it does when its connection to the window system
+// breaks, rather than running on with nothing on screen.
+void endWhenAWindowIsDestroyedElsewhere();
+
 } // namespace form

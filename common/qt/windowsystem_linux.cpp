@@ -1,7 +1,11 @@
 #include "windowsystem.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +52,42 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const Q
     std::_Exit(EXIT_FAILURE);
 }
 
+// X11 lets any client destroy any window; Qt takes no notice of it, and a
+// program whose window is gone, or whose message box waits for an OK that
+// can no longer come, would run on unseen. Qt's own destroys are told too,
+// but for windows it no longer holds. Wayland's compositor can only ask a
+// window to close, which Qt honours.
+class DestroyedWindowWatch final : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
+            return false;
+        const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
+        for (const QWindow *window : QGuiApplication::topLevelWindows()) {
+            // handle() first: winId() would make a window Qt has let go.
+            if (window->handle() && window->winId() == destroyed->window) {
+                std::fprintf(stderr, "%s: a window was destroyed by another client of the X server\n",
+                             g_programName.c_str());
+                std::fflush(stderr);
+                std::_Exit(EXIT_FAILURE);
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void endWhenAWindowIsDestroyedElsewhere()
+{
+    static DestroyedWindowWatch watch;
+    QCoreApplication::instance()->installNativeEventFilter(&watch);
+}
 
 void beginOpeningWindowSystem(const char *programName)
 {

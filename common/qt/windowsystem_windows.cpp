@@ -13,4 +13,7 @@ void endOpeningWindowSystem() {}
 
 void identifyToDesktop(const QString &) {}
 
+// No other process may destroy a window of this one.
+void endWhenAWindowIsDestroyedElsewhere() {}
+
 } // namespace form
