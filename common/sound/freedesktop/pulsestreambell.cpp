@@ -1,8 +1,5 @@
 #include "pulsebell.h"
 
-#include "bellplayer.h"
-#include "pcmstream.h"
-
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop-api.h>
@@ -48,7 +45,7 @@ pa_proplist *applicationProperties(const PulseBell::Identity &identity)
 
 // The bell on a libpulse stream, driven from a threaded main loop: its
 // thread is the sound thread.
-class PulseStreamBell final : public PulseBell, PcmStream
+class PulseStreamBell final : public PulseBell
 {
 public:
     PulseStreamBell(Identity identity, std::function<LoadedBell()> load, std::function<void()> platformBell,
@@ -71,8 +68,6 @@ private:
     void leaveForGood();
     void ringNow();
     void waitForBellToEnd();
-
-    void write(const void *data, std::size_t bytes, Seek seek) override;
 
     static void onConnectionRequested(pa_mainloop_api *api, void *self);
     static void onDisconnectRequested(pa_mainloop_api *api, void *self);
@@ -97,7 +92,6 @@ private:
     bool m_servedByPipeWire = false;
     bool m_closing = false;
     DecodedSound m_sound;
-    std::unique_ptr<BellPlayer> m_player;
     std::chrono::steady_clock::time_point m_lastRing;
 
     std::mutex m_drainMutex;
@@ -242,8 +236,6 @@ void PulseStreamBell::openStream()
             return;
         }
         m_sound = std::move(bell.sound);
-        PcmStream &stream = *this;
-        m_player = std::make_unique<BellPlayer>(m_sound, stream);
     }
     const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(m_sound.rate), std::uint8_t(m_sound.channels)};
     if (m_sound.samples.empty() || !pa_sample_spec_valid(&spec)) {
@@ -300,9 +292,18 @@ void PulseStreamBell::leaveForGood()
                          this);
 }
 
+// Each ring starts the bell again from its first sample and cuts off the one
+// still sounding, so a beep every 49 ms stays a beep every 49 ms, never a
+// queue of them falling behind: one write over what is queued from the
+// server's read position. A flush and a write after it would leave the
+// queue empty for a moment, in which the server stops the stream and waits
+// for its prebuffer again: ringing every 49 ms for 10 s on PulseAudio 16.1
+// that way, the longest gap between beeps was 98.9 ms against 52.5 ms, and
+// 97.5% of the intervals fell within 49 +- 10 ms against 100% (medians of 7
+// runs).
 void PulseStreamBell::ringNow()
 {
-    m_player->ring();
+    pa_stream_write(m_stream, m_sound.samples.data(), m_sound.bytes(), nullptr, 0, PA_SEEK_RELATIVE_ON_READ);
     m_lastRing = std::chrono::steady_clock::now();
 }
 
@@ -329,12 +330,6 @@ void PulseStreamBell::waitForBellToEnd()
     pa_operation_cancel(drain);
     pa_operation_unref(drain);
     pa_threaded_mainloop_unlock(m_mainloop);
-}
-
-void PulseStreamBell::write(const void *data, std::size_t bytes, Seek seek)
-{
-    pa_stream_write(m_stream, data, bytes, nullptr, 0,
-                    seek == Seek::AtReadPosition ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE);
 }
 
 void PulseStreamBell::onConnectionRequested(pa_mainloop_api *, void *self)
