@@ -1,6 +1,6 @@
 // The floor Reelora's spinning is held to: its scene as a plain Qt program
 // would build it, and nothing else. The field grey, the diamond picture
-// (drawn from its SVG once) and the reel box (a rounded rectangle drawn
+// (the PNG the build drew from its SVG) and the reel box (a rounded rectangle drawn
 // once), each shown by a QLabel, and three transparent QLabels with the
 // reels' font and colour whose digits step 1, 2, 3 on precise timers of
 // 100, 67 and 49 ms, running from the start. No buttons, no sound, none of
@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,14 +33,11 @@ QPixmap reelBox(QSize size, qreal ratio)
     return pixmap;
 }
 
+// The PNG the build drew for the ratio, as Reelora's own ground is.
 QPixmap diamond(qreal ratio)
 {
-    QSvgRenderer renderer(QStringLiteral(GAME_ASSETS_DIR "/diamond.svg"));
-    QPixmap pixmap(renderer.defaultSize() * ratio);
+    QPixmap pixmap(QStringLiteral(":/pictures/diamond-%1.png").arg(std::lround(ratio * 100)));
     pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), renderer.defaultSize()));
     return pixmap;
 }
 

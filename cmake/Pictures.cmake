@@ -2,18 +2,16 @@
 # pictures from assets/NAME.svg into TARGET as resources, for the picture
 # source (common/qt/picturesource.h):
 #   :/pictures/NAME-PERCENT.png   each picture drawn at build time at each
-#                           ratio desktops offer, 100 % to 300 %: on Linux by
-#                           Qt Svg (svgtopng), as the screen would draw it; in
-#                           the Windows cross build, which has no Qt Svg, by
-#                           rsvg-convert;
-#   :/icons/NAME-SIZE.png   the window icon at 16, 32 and 64 px, drawn here by
-#                           rsvg-convert, so that the program renders none at start.
+#                           ratio desktops offer, 100 % to 300 %;
+#   :/icons/NAME-SIZE.png   the window icon at 16, 32 and 64 px.
+# rsvg-convert draws them all, on every platform, as it draws the desktop
+# icons: no program draws SVG at start or links Qt Svg.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 # rcc's first format records no file times, which would otherwise make each
 # build's programs differ by the time the sources were checked out.
 set(GAMES_RCC_OPTIONS --format-version 1)
 
-# Keep in step with kRatioPercents in common/qt/picturesource.cpp.
+# The picture source (common/qt/picturesource.cpp) is given the same list.
 set(PICTURE_RATIO_PERCENTS 100 125 150 175 200 250 300)
 
 # The SVG's own size, from its width and height in pixels.
@@ -43,17 +41,10 @@ function(add_picture_pngs target svgs)
             math(EXPR device_width "(${width} * ${percent} + 50) / 100")
             math(EXPR device_height "(${height} * ${percent} + 50) / 100")
             set(png ${folder}/${name}-${percent}.png)
-            if(WIN32)
-                set(draw ${RSVG_CONVERT} --width ${device_width} --height ${device_height} --output ${png} ${svg})
-                set(drawer)
-            else()
-                set(draw svgtopng ${svg} ${percent} ${png})
-                set(drawer svgtopng)
-            endif()
             add_custom_command(OUTPUT ${png}
                 COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-                COMMAND ${draw}
-                DEPENDS ${svg} ${drawer}
+                COMMAND ${RSVG_CONVERT} --width ${device_width} --height ${device_height} --output ${png} ${svg}
+                DEPENDS ${svg}
                 VERBATIM)
             list(APPEND pngs ${png})
         endforeach()

@@ -6,14 +6,13 @@
 #include <iterator>
 
 // Each picture was drawn when the program was built, once per pixel ratio
-// desktops offer their screens: nothing is drawn from SVG at start, and the
-// programs need no Qt Svg.
+// desktops offer their screens (cmake/Pictures.cmake): nothing is drawn from
+// SVG at start.
 namespace form {
 
 namespace {
 
-// Keep in step with PICTURE_RATIO_PERCENTS in cmake/Pictures.cmake.
-constexpr int kRatioPercents[] = {100, 125, 150, 175, 200, 250, 300};
+constexpr int kRatioPercents[] = {PICTURE_RATIO_PERCENTS};
 
 // Read as PNG by Qt's own reader: one that may guess the format asks every
 // image format plugin first.

@@ -1,12 +1,13 @@
 #include "qt/picturesource.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
-// The pictures the programs draw come from PNGs made at build time; on
-// Linux they must be what Qt Svg draws from the SVG on a screen of that
-// ratio, pixel for pixel, as the programs drew them before.
+// The pictures the programs draw come from PNGs made at build time, one for
+// each ratio desktops offer: at each such ratio a picture must be the SVG as
+// rsvg-convert draws it at that size, pixel for pixel, not a neighbour's
+// drawing scaled.
 class PicturesTest : public QObject
 {
     Q_OBJECT
@@ -17,16 +18,18 @@ private slots:
 };
 
 namespace {
-QImage svgDrawn(const QString &name, qreal ratio)
+QImage svgDrawn(const QString &name, QSize size)
 {
-    QSvgRenderer renderer(QStringLiteral(GAME_ASSETS_DIR "/%1.svg").arg(name));
-    const QSize size = renderer.defaultSize();
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
-    return image;
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("drawn.png"));
+    QProcess rsvg;
+    rsvg.start(QStringLiteral(RSVG_CONVERT),
+               {QStringLiteral("--width"), QString::number(size.width()), QStringLiteral("--height"),
+                QString::number(size.height()), QStringLiteral("--output"), png,
+                QStringLiteral(GAME_ASSETS_DIR "/%1.svg").arg(name)});
+    if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
+        return {};
+    return QImage(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 } // namespace
 
@@ -34,21 +37,26 @@ void PicturesTest::pictureIsTheSvgDrawnAtTheRatio_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<qreal>("ratio");
-    // The spray can has text in it, drawn in the installed Japanese face.
-    for (const char *name : {"room", "spraycan", "cockroach", "diamond"})
+    QTest::addColumn<QSize>("size"); // as the SVG gives it
+    const std::pair<const char *, QSize> pictures[] = {{"room", {358, 200}},
+                                                       {"spraycan", {32, 32}},
+                                                       {"cockroach", {32, 32}},
+                                                       {"diamond", {300, 200}}};
+    for (const auto &[name, size] : pictures)
         for (qreal ratio : {1.0, 1.5, 2.0})
-            QTest::addRow("%s at %g", name, ratio) << QString::fromLatin1(name) << ratio;
+            QTest::addRow("%s at %g", name, ratio) << QString::fromLatin1(name) << ratio << size;
 }
 
 void PicturesTest::pictureIsTheSvgDrawnAtTheRatio()
 {
     QFETCH(QString, name);
     QFETCH(qreal, ratio);
+    QFETCH(QSize, size);
+    QCOMPARE(form::pictureSize(name), size);
     const QPixmap drawn = form::drawPicture(name, ratio);
     QCOMPARE(drawn.devicePixelRatio(), ratio);
-    QCOMPARE(form::pictureSize(name),
-             QSvgRenderer(QStringLiteral(GAME_ASSETS_DIR "/%1.svg").arg(name)).defaultSize());
-    const QImage expected = svgDrawn(name, ratio);
+    const QImage expected = svgDrawn(name, size * ratio);
+    QVERIFY(!expected.isNull());
     const QImage image = drawn.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(image.size(), expected.size());
     int differing = 0;
