@@ -24,6 +24,11 @@ except (ImportError, ValueError) as error:
 
 from session import wait_until
 
+# libatspi gives up on an answer after 0.8 s, and on a program starting after
+# 15 s: on a loaded machine, a program built with the sanitizers takes longer
+# than that now and then, which is slowness, not a failure. 10 s and 30 s.
+Atspi.set_timeout(10000, 30000)
+
 PUSH_BUTTON = pyatspi.ROLE_PUSH_BUTTON
 LABEL = pyatspi.ROLE_LABEL
 TEXT = pyatspi.ROLE_TEXT
