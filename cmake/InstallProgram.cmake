@@ -4,19 +4,23 @@
 include(GNUInstallDirs)
 find_program(GZIP gzip REQUIRED)
 
+# Stripping as Debian's dh_strip does: the compilers' version strings in
+# .comment and .note are of no use in an installed program or module.
+function(strip_when_installed place file_name)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${place}/${file_name}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+endfunction()
+
 function(install_program program place section)
     # Resolve every symbol at start-up, so that the whole relocation table
     # can be made read-only (full RELRO), as Debian builds its programs.
     target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
     install(TARGETS ${program} RUNTIME DESTINATION ${place})
-    # Stripping as Debian's dh_strip does: the compilers' version strings in
-    # .comment and .note are of no use in an installed program.
-    install(CODE "
-        if(CMAKE_INSTALL_DO_STRIP)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${place}/$<TARGET_FILE_NAME:${program}>\"
-                COMMAND_ERROR_IS_FATAL ANY)
-        endif()")
+    strip_when_installed(${place} $<TARGET_FILE_NAME:${program}>)
 
     # gzip -n leaves out the name and time stamp, so the package builds the
     # same twice over.
