@@ -144,6 +144,7 @@ void PulseBellTest::withoutAServerSilentAndThePlatformBell()
     std::atomic<int> platformBells = 0;
     TestClock clock;
     StderrCapture stderrText;
+    PulseBell::State first;
     {
         const auto bell = form::sound::makePulseBell(
             {"Test", "io.github.smallgames.Test"},
@@ -154,13 +155,16 @@ void PulseBellTest::withoutAServerSilentAndThePlatformBell()
             [&] { ++platformBells; }, clock.function());
         QCOMPARE(bell->state(), PulseBell::State::Idle);
 
-        const PulseBell::State first = bell->ring();
+        first = bell->ring();
         QVERIFY(first == PulseBell::State::Connecting || first == PulseBell::State::Unavailable);
         QTRY_COMPARE(bell->state(), PulseBell::State::Unavailable);
         QCOMPARE(bell->ring(), PulseBell::State::Unavailable);
         QCOMPARE(bell->ring(), PulseBell::State::Unavailable);
-        QCOMPARE(platformBells.load(), first == PulseBell::State::Connecting ? 1 : 0);
     }
+    // With the bell gone its sound thread has ended: the platform's bell has
+    // rung whatever it was to ring, which it does just after the state
+    // reads Unavailable.
+    QCOMPARE(platformBells.load(), first == PulseBell::State::Connecting ? 1 : 0);
     QCOMPARE(loads.load(), 0);
     QCOMPARE(stderrText.text(), QByteArray());
     QVERIFY(!QFile::exists(user.path() + "/pulse/pid"));
