@@ -105,26 +105,27 @@ ThemedSound findThemedSound(const std::string &name, const std::string &theme,
                             const std::vector<fs::path> &bases)
 {
     const std::vector<std::string> names = namesToTry(name);
-    const std::vector<ChainMember> chain = themeChain(theme, bases);
-    // Stereo is what the bell is played in; directories that name no output
-    // profile suit any.
-    for (const std::string profile : {"stereo", ""}) {
-        for (const ChainMember &member : chain) {
-            for (const std::string &candidate : names)
-                for (const ThemeDirectory &directory : member.index.directories) {
-                    if (directory.outputProfile != profile)
-                        continue;
-                    for (const fs::path &base : bases) {
-                        ThemedSound sound = findIn(base / member.theme / directory.name, candidate);
-                        if (sound.kind != ThemedSound::Kind::Missing)
-                            return sound;
-                    }
+    // libcanberra's order: each theme of the chain in turn, its folders as
+    // its index lists them, and within a folder every base directory and
+    // then every shorter name. So the user's own theme wins with any of its
+    // folders, even one laid out for no output profile, over a more exact
+    // sound in a theme it inherits.
+    for (const ChainMember &member : themeChain(theme, bases))
+        for (const ThemeDirectory &directory : member.index.directories) {
+            // Stereo is what the bell is played in; a folder that names no
+            // output profile suits any.
+            if (!directory.outputProfile.empty() && directory.outputProfile != "stereo")
+                continue;
+            for (const fs::path &base : bases)
+                for (const std::string &candidate : names) {
+                    ThemedSound sound = findIn(base / member.theme / directory.name, candidate);
+                    if (sound.kind != ThemedSound::Kind::Missing)
+                        return sound;
                 }
         }
-    }
     // The last resort: a sound of that name in no theme at all.
-    for (const std::string &candidate : names)
-        for (const fs::path &base : bases) {
+    for (const fs::path &base : bases)
+        for (const std::string &candidate : names) {
             ThemedSound sound = findIn(base, candidate);
             if (sound.kind != ThemedSound::Kind::Missing)
                 return sound;

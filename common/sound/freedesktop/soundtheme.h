@@ -6,13 +6,14 @@
 
 namespace form::sound {
 
-// Where a named event sound lives in the desktop's sound themes: the user's
-// theme, the themes it inherits from, then "freedesktop", each searched in
-// its stereo directories before those with no output profile, in every base
-// directory (the user's first). A name not found anywhere is tried again
-// without its last dash component (bell-window-system, bell-window, bell)
-// within each theme before the next theme is searched, so the user's theme
-// keeps its say over a more exact sound further down.
+// Where a named event sound lives in the desktop's sound themes, found as
+// libcanberra finds it: the user's theme, the themes it inherits from, then
+// "freedesktop". Each theme's folders are searched in the order its index
+// lists them, those for stereo and those for no output profile alike, each
+// in every base directory (the user's first). A name not found is tried
+// again without its last dash component (bell-window-system, bell-window,
+// bell) in the same folder before the next one is searched, so the user's
+// theme keeps its say over a more exact sound further down.
 struct ThemedSound {
     enum class Kind {
         Found,

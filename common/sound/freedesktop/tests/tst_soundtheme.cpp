@@ -16,10 +16,16 @@ using form::sound::ThemedSound;
 namespace {
 
 // A fixture tree: "path" makes an empty file, "path=text" one holding text
-// ("|" stands for a line break).
+// ("|" stands for a line break), "path->target" a symbolic link.
 void makeFiles(const QString &root, const QStringList &files)
 {
     for (const QString &entry : files) {
+        if (entry.contains("->")) {
+            const QString path = root + '/' + entry.section("->", 0, 0);
+            QDir(root).mkpath(QFileInfo(path).path());
+            QVERIFY(QFile::link(entry.section("->", 1), path));
+            continue;
+        }
         const QString path = entry.section('=', 0, 0);
         const QString text = entry.section('=', 1).replace('|', '\n');
         QDir(root).mkpath(QFileInfo(root + '/' + path).path());
@@ -45,6 +51,27 @@ QString index(const QString &inherits, const QString &directories = "stereo")
     return text;
 }
 
+// Finds bell-window-system in THEME among the fixture's two base
+// directories, "home" (the user's) and "system".
+void checkFound(const QStringList &files, const QString &theme, const QString &expected)
+{
+    QTemporaryDir root;
+    makeFiles(root.path(), files);
+    const std::vector<std::filesystem::path> bases{(root.path() + "/home").toStdString(),
+                                                   (root.path() + "/system").toStdString()};
+
+    const ThemedSound sound = form::sound::findThemedSound("bell-window-system", theme.toStdString(), bases);
+
+    if (expected == "missing") {
+        QCOMPARE(sound.kind, ThemedSound::Kind::Missing);
+    } else if (expected == "disabled") {
+        QCOMPARE(sound.kind, ThemedSound::Kind::Disabled);
+    } else {
+        QCOMPARE(sound.kind, ThemedSound::Kind::Found);
+        QCOMPARE(QDir::cleanPath(QString::fromStdString(sound.file.string())), root.path() + '/' + expected);
+    }
+}
+
 } // namespace
 
 class SoundThemeTest : public QObject
@@ -53,6 +80,8 @@ class SoundThemeTest : public QObject
 private slots:
     void findsTheBell_data();
     void findsTheBell();
+    void findsTheDesktopsChoice_data();
+    void findsTheDesktopsChoice();
     void baseDirectoriesFollowXdg_data();
     void baseDirectoriesFollowXdg();
     void gtkSettingsNameTheTheme_data();
@@ -123,11 +152,27 @@ void SoundThemeTest::findsTheBell_data()
                        "system/mine/stereo/bell-window-system.oga", freedesktop,
                        "system/freedesktop/stereo/bell.oga"}
         << "disabled";
-    QTest::newRow("stereo before a folder with no output profile")
+    QTest::newRow("a theme's folders in the order its index lists them, whatever their profile")
         << QStringList{"system/mine/index.theme=" + index({}, "any, stereo"),
                        "system/mine/any/bell-window-system.oga", "system/mine/stereo/bell-window-system.oga",
                        freedesktop}
-        << "system/mine/stereo/bell-window-system.oga";
+        << "system/mine/any/bell-window-system.oga";
+    QTest::newRow("the user's folder with no profile before a stereo one it inherits")
+        << QStringList{"system/mine/index.theme=" + index("parent", "any"),
+                       "system/mine/any/bell.oga",
+                       "system/parent/index.theme=" + index({}),
+                       "system/parent/stereo/bell-window-system.oga",
+                       freedesktop,
+                       "system/freedesktop/stereo/bell-window-system.oga"}
+        << "system/mine/any/bell.oga";
+    QTest::newRow("a folder's shorter name in the user's copy before the exact one in the system's")
+        << QStringList{"system/mine/index.theme=" + index({}), "home/mine/stereo/bell.oga",
+                       "system/mine/stereo/bell-window-system.oga", freedesktop}
+        << "home/mine/stereo/bell.oga";
+    QTest::newRow("a folder's shorter name before the next folder's exact one")
+        << QStringList{"system/mine/index.theme=" + index({}, "first, second"), "system/mine/first/bell.oga",
+                       "system/mine/second/bell-window-system.oga", freedesktop}
+        << "system/mine/first/bell.oga";
     QTest::newRow("a 5.1 folder is never played in stereo")
         << QStringList{"system/mine/index.theme=" + index({}, "5.1"),
                        "system/mine/5.1/bell-window-system.oga", freedesktop,
@@ -154,21 +199,44 @@ void SoundThemeTest::findsTheBell()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, expected);
-    QTemporaryDir root;
-    makeFiles(root.path(), files);
-    const std::vector<std::filesystem::path> bases{(root.path() + "/home").toStdString(),
-                                                   (root.path() + "/system").toStdString()};
+    checkFound(files, "mine", expected);
+}
 
-    const ThemedSound sound = form::sound::findThemedSound("bell-window-system", "mine", bases);
+// Themes as the desktops' own settings write them.
+void SoundThemeTest::findsTheDesktopsChoice_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QString>("expected");
 
-    if (expected == "missing") {
-        QCOMPARE(sound.kind, ThemedSound::Kind::Missing);
-    } else if (expected == "disabled") {
-        QCOMPARE(sound.kind, ThemedSound::Kind::Disabled);
-    } else {
-        QCOMPARE(sound.kind, ThemedSound::Kind::Found);
-        QCOMPARE(QString::fromStdString(sound.file.string()), root.path() + '/' + expected);
-    }
+    const QString freedesktop = "system/freedesktop/index.theme=" + index({});
+    // GNOME Settings' Alert Sound: a theme of symbolic links in the user's
+    // folder, in "." with no output profile, inheriting freedesktop.
+    QTest::newRow("GNOME Settings' alert sound")
+        << QStringList{"home/__custom/index.theme=[Sound "
+                       "Theme]|Name=Custom|Inherits=freedesktop|Directories=.|",
+                       "home/__custom/bell-window-system.ogg->../../system/gnome/default/alerts/click.ogg",
+                       "home/__custom/bell-terminal.ogg->../../system/gnome/default/alerts/click.ogg",
+                       "system/gnome/default/alerts/click.ogg",
+                       freedesktop,
+                       "system/freedesktop/stereo/bell.oga",
+                       "system/freedesktop/stereo/bell-window-system.oga"}
+        << "__custom"
+        << "home/__custom/bell-window-system.ogg";
+    // A Plasma theme whose sounds sit in a folder named for no profile.
+    QTest::newRow("a KDE theme with a folder of no profile")
+        << QStringList{"system/Oxygen/index.theme=[Sound Theme]|Name=Oxygen|Directories=sounds|[sounds]|",
+                       "system/Oxygen/sounds/bell.ogg", freedesktop, "system/freedesktop/stereo/bell.oga"}
+        << "Oxygen"
+        << "system/Oxygen/sounds/bell.ogg";
+}
+
+void SoundThemeTest::findsTheDesktopsChoice()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, theme);
+    QFETCH(QString, expected);
+    checkFound(files, theme, expected);
 }
 
 void SoundThemeTest::baseDirectoriesFollowXdg_data()
