@@ -7,9 +7,11 @@
 // The sound module: the bell and what it needs of libpulse and libsndfile in
 // a shared object of its own, which a program opens at its first beep, so
 // that one that never beeps maps neither. Its one exported function makes
-// the bell; the program finds it by name.
+// the bell that plays soundFile (the platform's bell where that is empty or
+// no sound); the program finds it by name.
 extern "C" form::sound::PulseBell *form_sound_make_bell(const char *applicationName,
-                                                        const char *applicationId, void (*platformBell)());
+                                                        const char *applicationId, const char *soundFile,
+                                                        void (*platformBell)());
 
 namespace form::sound {
 

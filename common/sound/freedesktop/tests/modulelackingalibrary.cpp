@@ -3,7 +3,7 @@
 
 extern "C" int library_gone();
 
-form::sound::PulseBell *form_sound_make_bell(const char *, const char *, void (*)())
+form::sound::PulseBell *form_sound_make_bell(const char *, const char *, const char *, void (*)())
 {
     library_gone();
     return nullptr;

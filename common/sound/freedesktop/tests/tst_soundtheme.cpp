@@ -1,6 +1,8 @@
+#include "sound/freedesktop/bellchoice.h"
 #include "sound/freedesktop/decodedsound.h"
+#include "sound/freedesktop/soundsettings.h"
 #include "sound/freedesktop/soundtheme.h"
-#include "sound/freedesktop/soundthemename.h"
+#include "sound/freedesktop/xsettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,10 +86,15 @@ private slots:
     void findsTheDesktopsChoice();
     void baseDirectoriesFollowXdg_data();
     void baseDirectoriesFollowXdg();
-    void gtkSettingsNameTheTheme_data();
-    void gtkSettingsNameTheTheme();
-    void userThemeNameFollowsTheDesktop_data();
-    void userThemeNameFollowsTheDesktop();
+    void gtkSettingsNameTheThemeAndTheSwitch_data();
+    void gtkSettingsNameTheThemeAndTheSwitch();
+    void xsettingsAreRead_data();
+    void xsettingsAreRead();
+    void settingsFollowTheDesktop_data();
+    void settingsFollowTheDesktop();
+    void theBellFollowsTheSettings_data();
+    void theBellFollowsTheSettings();
+    void settingsAreReadAgainAtMostTwiceASecond();
     void decodesTheThemesOggVorbis();
     void decodesNothingFromANonSoundFile();
 };
@@ -267,75 +274,223 @@ void SoundThemeTest::baseDirectoriesFollowXdg()
     QCOMPARE(found, expected);
 }
 
-void SoundThemeTest::gtkSettingsNameTheTheme_data()
+void SoundThemeTest::gtkSettingsNameTheThemeAndTheSwitch_data()
 {
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("expected"); // empty: no name
+    QTest::addColumn<QString>("theme");       // empty: no name
+    QTest::addColumn<QString>("eventSounds"); // "on", "off", empty: not said
 
     QTest::newRow("GTK 3")
-        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name = birch|"} << "birch";
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name = birch|"} << "birch"
+        << QString();
     QTest::newRow("GTK 4 before 3")
         << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=birch|",
                        "user/gtk-4.0/settings.ini=[Settings]|gtk-sound-theme-name=oak|"}
-        << "oak";
+        << "oak" << QString();
     QTest::newRow("the user's before the system's")
         << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=birch|",
                        "system/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=oak|"}
-        << "birch";
+        << "birch" << QString();
     QTest::newRow("the system's when the user's names none")
         << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-theme-name=Adwaita|",
                        "system/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=oak|"}
-        << "oak";
+        << "oak" << QString();
     QTest::newRow("another section's key is not it")
-        << QStringList{"user/gtk-3.0/settings.ini=[Other]|gtk-sound-theme-name=birch|"} << QString();
-    QTest::newRow("no settings") << QStringList{} << QString();
+        << QStringList{"user/gtk-3.0/settings.ini=[Other]|gtk-sound-theme-name=birch|"} << QString()
+        << QString();
+    QTest::newRow("no settings") << QStringList{} << QString() << QString();
+    QTest::newRow("event sounds off")
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-enable-event-sounds=false|"} << QString()
+        << "off";
+    QTest::newRow("event sounds off as 0")
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-enable-event-sounds = 0|"} << QString()
+        << "off";
+    QTest::newRow("event sounds on")
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-enable-event-sounds=true|"} << QString()
+        << "on";
+    QTest::newRow("each key from the first file that names it")
+        << QStringList{"user/gtk-4.0/settings.ini=[Settings]|gtk-sound-theme-name=oak|",
+                       "user/gtk-3.0/"
+                       "settings.ini=[Settings]|gtk-sound-theme-name=birch|gtk-enable-event-sounds=0|",
+                       "system/gtk-3.0/settings.ini=[Settings]|gtk-enable-event-sounds=1|"}
+        << "oak"
+        << "off";
+    QTest::newRow("a value that is no boolean says nothing")
+        << QStringList{"user/gtk-3.0/settings.ini=[Settings]|gtk-enable-event-sounds=no|",
+                       "system/gtk-3.0/settings.ini=[Settings]|gtk-enable-event-sounds=false|"}
+        << QString() << "off";
 }
 
-void SoundThemeTest::gtkSettingsNameTheTheme()
+void SoundThemeTest::gtkSettingsNameTheThemeAndTheSwitch()
 {
     QFETCH(QStringList, files);
-    QFETCH(QString, expected);
+    QFETCH(QString, theme);
+    QFETCH(QString, eventSounds);
     QTemporaryDir root;
     makeFiles(root.path(), files);
-    const auto name = form::sound::gtkSoundThemeName(
+    const auto values = form::sound::gtkSoundSettings(
         {(root.path() + "/user").toStdString(), (root.path() + "/system").toStdString()});
-    QCOMPARE(name ? QString::fromStdString(*name) : QString(), expected);
+    QCOMPARE(values.themeName ? QString::fromStdString(*values.themeName) : QString(), theme);
+    QCOMPARE(values.eventSounds ? QString(*values.eventSounds ? "on" : "off") : QString(), eventSounds);
 }
 
-// Each desktop's own setting, read as that desktop writes it: GNOME's through
-// GSettings (with its keyfile backend and a schema of the test's own),
-// Plasma's in kdeglobals, GTK's in settings.ini. "config/" is
+namespace {
+
+// An _XSETTINGS_SETTINGS property as a manager writes it, in either byte
+// order.
+class XSettingsBlob
+{
+public:
+    explicit XSettingsBlob(bool bigEndian, quint32 count) : m_bigEndian(bigEndian)
+    {
+        m_bytes.append(char(bigEndian ? 1 : 0));
+        m_bytes.append(3, '\0');
+        card32(7);
+        card32(count);
+    }
+    XSettingsBlob &integer(const QByteArray &name, qint32 value)
+    {
+        header(0, name);
+        card32(quint32(value));
+        return *this;
+    }
+    XSettingsBlob &string(const QByteArray &name, const QByteArray &value)
+    {
+        header(1, name);
+        card32(quint32(value.size()));
+        padded(value);
+        return *this;
+    }
+    XSettingsBlob &colour(const QByteArray &name)
+    {
+        header(2, name);
+        m_bytes.append(8, '\x7f');
+        return *this;
+    }
+    QByteArray bytes() const { return m_bytes; }
+
+private:
+    void header(char type, const QByteArray &name)
+    {
+        m_bytes.append(type);
+        m_bytes.append('\0');
+        const quint16 length = quint16(name.size());
+        if (m_bigEndian) {
+            m_bytes.append(char(length >> 8));
+            m_bytes.append(char(length));
+        } else {
+            m_bytes.append(char(length));
+            m_bytes.append(char(length >> 8));
+        }
+        padded(name);
+        card32(3);
+    }
+    void card32(quint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_bytes.append(char(value >> (m_bigEndian ? 24 - 8 * i : 8 * i)));
+    }
+    void padded(const QByteArray &text)
+    {
+        m_bytes.append(text);
+        m_bytes.append((4 - text.size() % 4) % 4, '\0');
+    }
+
+    bool m_bigEndian;
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+// What xfsettingsd and gsd-xsettings publish, read as the sound settings;
+// a property not in the form reads as no manager's.
+void SoundThemeTest::xsettingsAreRead_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("expected"); // "theme on|off", "-" for an unset one; "none": unreadable
+
+    for (bool big : {false, true}) {
+        const QByteArray order = big ? " (most significant byte first)" : "";
+        QTest::newRow("sound theme and switch off" + order)
+            << XSettingsBlob(big, 4)
+                   .colour("Gtk/Colour")
+                   .string("Net/SoundThemeName", "__custom")
+                   .integer("Net/EnableEventSounds", 0)
+                   .integer("Net/EnableInputFeedbackSounds", 1)
+                   .bytes()
+            << "__custom off";
+        QTest::newRow("switch on, no theme" + order)
+            << XSettingsBlob(big, 1).integer("Net/EnableEventSounds", 1).bytes() << "- on";
+    }
+    QTest::newRow("neither") << XSettingsBlob(false, 1).string("Net/ThemeName", "Adwaita").bytes() << "- -";
+    QTest::newRow("an empty theme name names none")
+        << XSettingsBlob(false, 1).string("Net/SoundThemeName", "").bytes() << "- -";
+    QTest::newRow("cut short") << XSettingsBlob(false, 2).integer("Net/EnableEventSounds", 0).bytes()
+                               << "none";
+    QTest::newRow("an unknown type")
+        << XSettingsBlob(false, 1).integer("Net/EnableEventSounds", 0).bytes().replace(12, 1, "\x05", 1)
+        << "none";
+    QTest::newRow("no byte order") << QByteArray("\x02\0\0\0", 4) << "none";
+    QTest::newRow("nothing") << QByteArray() << "none";
+}
+
+void SoundThemeTest::xsettingsAreRead()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QString, expected);
+    const auto parsed =
+        form::sound::parseXSettings(reinterpret_cast<const std::uint8_t *>(property.constData()),
+                                    property.size());
+    if (!parsed) {
+        QCOMPARE(QString("none"), expected);
+        return;
+    }
+    const auto values = form::sound::xSoundSettings(*parsed);
+    const QString found = (values.themeName ? QString::fromStdString(*values.themeName) : "-") + ' '
+                          + (values.eventSounds ? (*values.eventSounds ? "on" : "off") : "-");
+    QCOMPARE(found, expected);
+}
+
+// Each desktop's own settings, read as that desktop writes them: GNOME's
+// through GSettings (with its keyfile backend and a schema of the test's
+// own), Plasma's in kdeglobals, GTK's in settings.ini. "config/" is
 // XDG_CONFIG_HOME.
-void SoundThemeTest::userThemeNameFollowsTheDesktop_data()
+void SoundThemeTest::settingsFollowTheDesktop_data()
 {
     QTest::addColumn<QString>("desktop");      // XDG_CURRENT_DESKTOP
     QTest::addColumn<bool>("sessionBus");      // DBUS_SESSION_BUS_ADDRESS set
-    QTest::addColumn<QString>("gnomeDefault"); // the schema's default; empty: no schema installed
+    QTest::addColumn<QString>("gnomeDefault"); // the schema's theme-name; empty: no schema installed
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("expected"); // "theme on|off"
 
     const QString gnomeUser =
         "config/glib-2.0/settings/keyfile=[org/gnome/desktop/sound]|theme-name='aspen'|";
+    const QString gnomeOff = "config/glib-2.0/settings/keyfile=[org/gnome/desktop/sound]|event-sounds=false|";
     const QString gtk = "config/gtk-3.0/settings.ini=[Settings]|gtk-sound-theme-name=birch|";
+    const QString gtkOff = "config/gtk-4.0/settings.ini=[Settings]|gtk-enable-event-sounds=false|";
     const QString kde = "config/kdeglobals=[Sounds]|Theme=cedar|";
 
     QTest::newRow("GNOME: the user's setting before GTK's")
-        << "GNOME" << true << "dune" << QStringList{gnomeUser, gtk} << "aspen";
-    QTest::newRow("GNOME: GTK's settings.ini before the schema's default")
-        << "GNOME" << true << "dune" << QStringList{gtk} << "birch";
-    QTest::newRow("GNOME: the schema's default where nothing names one")
-        << "GNOME" << true << "dune" << QStringList{} << "dune";
+        << "GNOME" << true << "dune" << QStringList{gnomeUser, gtk} << "aspen on";
+    QTest::newRow("GNOME: the key's default before GTK's settings.ini")
+        << "GNOME" << true << "dune" << QStringList{gtk} << "dune on";
+    QTest::newRow("GNOME: Alert sounds off")
+        << "GNOME" << true << "dune" << QStringList{gnomeOff} << "dune off";
+    QTest::newRow("GNOME Classic and others that name GNOME too")
+        << "GNOME-Classic:GNOME" << true << "dune" << QStringList{gnomeOff} << "dune off";
     QTest::newRow("no session bus: GSettings is not asked")
-        << "GNOME" << false << "dune" << QStringList{gnomeUser} << "freedesktop";
+        << "GNOME" << false << "dune" << QStringList{gnomeUser, gnomeOff} << "freedesktop on";
     QTest::newRow("no GNOME schema installed: GSettings is not asked")
-        << "GNOME" << true << QString() << QStringList{gnomeUser} << "freedesktop";
-    QTest::newRow("KDE: kdeglobals before GSettings")
-        << "KDE" << true << "dune" << QStringList{kde, gnomeUser} << "cedar";
+        << "GNOME" << true << QString() << QStringList{gnomeUser} << "freedesktop on";
+    QTest::newRow("off GNOME: GSettings is not asked, GTK's settings are")
+        << "XFCE" << true << "dune" << QStringList{gnomeUser, gtk, gtkOff} << "birch off";
+    QTest::newRow("KDE: kdeglobals before GTK's settings.ini, which still has the switch")
+        << "KDE" << true << "dune" << QStringList{kde, gtk, gtkOff} << "cedar off";
     QTest::newRow("kdeglobals off KDE is not read")
-        << "XFCE" << false << "dune" << QStringList{kde} << "freedesktop";
+        << "XFCE" << false << "dune" << QStringList{kde} << "freedesktop on";
 }
 
-void SoundThemeTest::userThemeNameFollowsTheDesktop()
+void SoundThemeTest::settingsFollowTheDesktop()
 {
     QFETCH(QString, desktop);
     QFETCH(bool, sessionBus);
@@ -366,7 +521,10 @@ void SoundThemeTest::userThemeNameFollowsTheDesktop()
                   {"schemas/org.gnome.desktop.sound.gschema.xml="
                    "<schemalist><schema id='org.gnome.desktop.sound' path='/org/gnome/desktop/sound/'>"
                    "<key name='theme-name' type='s'><default>'"
-                   + gnomeDefault + "'</default></key></schema></schemalist>"});
+                   + gnomeDefault
+                   + "'</default></key>"
+                     "<key name='event-sounds' type='b'><default>true</default></key>"
+                     "</schema></schemalist>"});
         const QString compiler = QStandardPaths::findExecutable("glib-compile-schemas");
         QVERIFY2(!compiler.isEmpty(), "glib-compile-schemas is missing (Debian package libglib2.0-bin)");
         QCOMPARE(QProcess::execute(compiler, {root.path() + "/schemas"}), 0);
@@ -375,11 +533,89 @@ void SoundThemeTest::userThemeNameFollowsTheDesktop()
 
     QProcess probe;
     probe.setProcessEnvironment(environment);
-    probe.start(SOUNDTHEMENAME_PROBE, QStringList{});
+    probe.start(SOUNDSETTINGS_PROBE, QStringList{});
     QVERIFY(probe.waitForFinished());
     QCOMPARE(probe.readAllStandardError(), QByteArray());
     QCOMPARE(probe.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), expected);
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n');
+    QCOMPARE(lines.mid(0, 2).join(' '), expected);
+}
+
+// Off in the settings, or NAME.disabled in the theme: the bell is silent.
+// Otherwise the sound's own file, links followed.
+void SoundThemeTest::theBellFollowsTheSettings_data()
+{
+    QTest::addColumn<bool>("eventSounds");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("expected"); // a file; "silent"; "platform bell" for none
+
+    const QString freedesktop = "system/freedesktop/index.theme=" + index({});
+    const QString bell = "system/freedesktop/stereo/bell.oga";
+    QTest::newRow("on") << true << QStringList{freedesktop, bell} << bell;
+    QTest::newRow("off") << false << QStringList{freedesktop, bell} << "silent";
+    QTest::newRow("disabled in the theme")
+        << true
+        << QStringList{"system/mine/index.theme=" + index({}), "system/mine/stereo/bell.disabled",
+                       freedesktop, bell}
+        << "silent";
+    QTest::newRow("a link, followed") << true
+                                      << QStringList{"system/mine/index.theme=" + index({}),
+                                                     "system/mine/stereo/bell.oga->../../alerts/hum.oga",
+                                                     "system/alerts/hum.oga", freedesktop, bell}
+                                      << "system/alerts/hum.oga";
+    QTest::newRow("no sound anywhere") << true << QStringList{freedesktop} << "platform bell";
+}
+
+void SoundThemeTest::theBellFollowsTheSettings()
+{
+    QFETCH(bool, eventSounds);
+    QFETCH(QStringList, files);
+    QFETCH(QString, expected);
+    QTemporaryDir root;
+    makeFiles(root.path(), files);
+    form::sound::SoundSettings settings;
+    settings.themeName = "mine";
+    settings.eventSounds = eventSounds;
+
+    const auto choice = form::sound::bellChoice(settings, {(root.path() + "/system").toStdString()});
+
+    const QString found = !choice.sounds        ? "silent"
+                          : choice.file.empty() ? "platform bell"
+                                                : QString::fromStdString(choice.file.string());
+    QCOMPARE(found, expected == "silent" || expected == "platform bell"
+                        ? expected
+                        : QFileInfo(root.path() + '/' + expected).canonicalFilePath());
+}
+
+// A ring reads the settings at most every half second, and each ring after
+// that time reads them again: a change is heard within half a second of
+// ringing, and a bell rung every 49 ms costs two reads a second.
+void SoundThemeTest::settingsAreReadAgainAtMostTwiceASecond()
+{
+    using namespace std::chrono_literals;
+    using Watch = form::sound::BellChoiceWatch;
+    Watch::Clock::time_point now{};
+    int reads = 0;
+    Watch watch(
+        [&] {
+            ++reads;
+            return form::sound::BellChoice{reads % 2 == 1, {}};
+        },
+        [&] { return now; });
+
+    QCOMPARE(watch.current().sounds, true);
+    QCOMPARE(reads, 1);
+    for (int ring = 1; ring <= 10; ++ring) {
+        now += 49ms;
+        QCOMPARE(watch.current().sounds, true);
+    }
+    QCOMPARE(reads, 1);
+    now += 10ms; // 500 ms since the first read
+    QCOMPARE(watch.current().sounds, false);
+    QCOMPARE(reads, 2);
+    now += 5s;
+    QCOMPARE(watch.current().sounds, true);
+    QCOMPARE(reads, 3);
 }
 
 // The freedesktop theme's sounds are Ogg Vorbis: a libsndfile built without
