@@ -1,35 +1,45 @@
 #!/usr/bin/python3
 """Runs one real program in a private desktop session and plays one case:
 
-    desktop_test.py x11|wayland CASE PROGRAM DESKTOP_ENTRY [--qt-platform-plugins DIR]
+    desktop_test.py DISPLAY CASE PROGRAM DESKTOP_ENTRY [--qt-platform-plugins DIR]
+                    [--beep-counter BENCH_BEEPCOUNT]
 
-The program's window must name its desktop entry, and the program must end
-the case with status 0 and nothing printed on stderr.
-Set DESKTOP_TEST_KEEP=1 to keep the session's folder (logs, stderr)."""
+DISPLAY is one of session.DISPLAYS; the cases and the displays each runs on
+are listed in cases.txt. The program's window must name its desktop entry,
+and the program must end the case with status 0 and nothing printed on
+stderr. GNOME's and KWin's sessions run only with DESKTOP_SHELLS=1 (as
+tools/desktops.sh sets it); otherwise those cases end with status 77, for
+skipped. Set DESKTOP_TEST_KEEP=1 to keep the session's folder (logs, stderr)."""
 
 import argparse
+import inspect
 import os
 import sys
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
 
 from program import Program, toplevel_app_ids, toplevel_mapped  # noqa: E402
-from session import MissingPackage, WaylandSession, X11Session, wait_until  # noqa: E402
+from session import DISPLAYS, MissingPackage, session_classes, wait_until  # noqa: E402
 
-# case: (window title, play's name in endings, platforms, the play needs the session)
-CASES = {
-    "scurrix-win": ("Scurrix", "scurrix_win", {"x11", "wayland"}, False),
-    "scurrix-loss": ("Scurrix", "scurrix_loss", {"x11"}, False),
-    "scurrix-close": ("Scurrix", "scurrix_close", {"x11"}, True),
-    "reelora-game-over": ("Reelora", "reelora_game_over", {"x11", "wayland"}, False),
-    "reelora-close": ("Reelora", "reelora_close", {"x11"}, True),
-    "reelora-position": ("Reelora", "reelora_position", {"x11"}, True),
-    "tallyo-target": ("Tallyo", "tallyo_target", {"x11", "wayland"}, False),
-    "tallyo-close": ("Tallyo", "tallyo_close", {"x11"}, True),
-    "tallyo-fast-presses": ("Tallyo", "tallyo_fast_presses", {"x11", "wayland"}, False),
-}
+# The displays of ./run-tests; the others are the desktops' own shells.
+OWN_DISPLAYS = ("x11", "wayland")
+SKIPPED = 77
+
+
+def read_cases(path=HERE / "cases.txt"):
+    """{case: (program, [display, ...])}, in the file's order."""
+    cases = {}
+    for line in path.read_text().splitlines():
+        fields = line.split("#", 1)[0].split()
+        if fields:
+            cases[fields[0]] = (fields[1], fields[2:])
+    return cases
+
+
+CASES = read_cases()
 
 
 def check_identity(session, program, desktop_entry):
@@ -53,13 +63,18 @@ def check_identity(session, program, desktop_entry):
                              f"names StartupWMClass={wm_class}")
 
 
-def run(platform, case, program_path, qt_platform_plugins, desktop_entry):
-    title, play_name, platforms, needs_session = CASES[case]
-    if platform not in platforms:
-        raise SystemExit(f"{case} does not run on {platform}")
-    wayland = platform == "wayland"
-    session = (WaylandSession(f"{platform}-{case}", qt_platform_plugins) if wayland
-               else X11Session(f"{platform}-{case}"))
+def make_session(display, case, qt_platform_plugins):
+    kind = session_classes()[display]
+    options = {"qt_platform_plugins": qt_platform_plugins} if kind.platform == "wayland" else {}
+    return kind(f"{display}-{case}", display=display, **options)
+
+
+def run(display, case, program_path, qt_platform_plugins, desktop_entry, beep_counter):
+    title, displays = CASES[case]
+    if display not in displays:
+        raise SystemExit(f"{case} does not run on {display}")
+    session = make_session(display, case, qt_platform_plugins)
+    wayland = session.platform == "wayland"
     with session:
         # libatspi reads the bus address when it loads.
         os.environ.clear()
@@ -67,6 +82,11 @@ def run(platform, case, program_path, qt_platform_plugins, desktop_entry):
         import endings
         from accessibility import Application
 
+        play = getattr(endings, case.replace("-", "_"))
+        # A play that sets the desktop up does so before the program starts.
+        before = getattr(endings, "before_" + case.replace("-", "_"), None)
+        if before:
+            before(session)
         program = Program(session, program_path, title, wayland_debug=wayland)
         try:
             if wayland:
@@ -76,8 +96,9 @@ def run(platform, case, program_path, qt_platform_plugins, desktop_entry):
                     raise AssertionError(f"{title} ended before its window was mapped")
             app = Application(program.pid, title)
             check_identity(session, program, desktop_entry)
-            play = getattr(endings, play_name)
-            play(program, app, session) if needs_session else play(program, app)
+            wanted = {"program": program, "app": app, "session": session,
+                      "beep_counter": beep_counter}
+            play(**{name: wanted[name] for name in inspect.signature(play).parameters})
             program.check_clean_exit()
         except BaseException:
             program.stop()
@@ -96,24 +117,30 @@ def run(platform, case, program_path, qt_platform_plugins, desktop_entry):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("platform", choices=["x11", "wayland"])
+    parser.add_argument("display", choices=DISPLAYS)
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("program")
     parser.add_argument("desktop_entry", help="the program's .desktop file")
     parser.add_argument("--qt-platform-plugins", default=None,
                         help="Qt's platform plugins (default: where qtpaths6 says they are)")
+    parser.add_argument("--beep-counter", default=None,
+                        help="bench_beepcount, for the cases that count what is heard")
     args = parser.parse_args()
+    if args.display not in OWN_DISPLAYS and not os.environ.get("DESKTOP_SHELLS"):
+        print(f"SKIP {args.display} {args.case}: the desktops' sessions run with DESKTOP_SHELLS=1 "
+              "(tools/desktops.sh)")
+        return SKIPPED
     began = time.monotonic()
     try:
-        run(args.platform, args.case, os.path.abspath(args.program), args.qt_platform_plugins,
-            args.desktop_entry)
+        run(args.display, args.case, os.path.abspath(args.program), args.qt_platform_plugins,
+            args.desktop_entry, args.beep_counter)
     except MissingPackage as missing:
         print(f"desktop test: {missing}", file=sys.stderr)
         return 1
     except (AssertionError, TimeoutError) as failure:
-        print(f"FAIL {args.platform} {args.case}: {failure}", file=sys.stderr)
+        print(f"FAIL {args.display} {args.case}: {failure}", file=sys.stderr)
         return 1
-    print(f"PASS {args.platform} {args.case} in {time.monotonic() - began:.1f} s")
+    print(f"PASS {args.display} {args.case} in {time.monotonic() - began:.1f} s")
     return 0
 
 

@@ -60,24 +60,37 @@ def name_owner_pid(address, name):
     return dbus_call(address, *bus, "GetConnectionUnixProcessID", "(s)", (name,), "(u)")[0]
 
 
+def session_classes():
+    """Each display a session can have, by name, with its class."""
+    from shells import GnomeWaylandSession, GnomeX11Session, KwinWaylandSession
+    return {"x11": X11Session, "wayland": WaylandSession, "gnome-wayland": GnomeWaylandSession,
+            "gnome-x11": GnomeX11Session, "kwin-wayland": KwinWaylandSession}
+
+
+DISPLAYS = ("x11", "wayland", "gnome-wayland", "gnome-x11", "kwin-wayland")
+
+
 class Session:
     """The parts every platform shares; a subclass adds the display.
-    Session(name, display="x11" | "wayland", ...) makes that subclass."""
+    Session(name, display="x11" | "wayland" | "gnome-wayland" | ..., ...)
+    makes that subclass. platform is the window system the programs see
+    ("x11" or "wayland"), display the session's kind."""
 
     platform = None
+    display = None
 
     def __new__(cls, *args, display=None, **kwargs):
         if cls is Session and display is not None:
-            displays = {"x11": X11Session, "wayland": WaylandSession}
+            displays = session_classes()
             if display not in displays:
-                raise ValueError(f"no display {display!r}: x11, wayland or None")
+                raise ValueError(f"no display {display!r}: {', '.join(displays)} or None")
             cls = displays[display]
-        return super().__new__(cls)
+        return object.__new__(cls)
 
     def __init__(self, name, display=None, sound="pulseaudio", accessibility=True,
                  start_sound=True, sink_rate=44100):
-        if display != self.platform:
-            raise ValueError(f"a {type(self).__name__} has the display {self.platform!r}")
+        if display != self.display:
+            raise ValueError(f"a {type(self).__name__} has the display {self.display!r}")
         if sound is not None and sound not in SERVERS:
             raise ValueError(f"no sound server {sound!r}: {', '.join(SERVERS)} or None")
         need_program("dbus-daemon", "dbus-daemon")
@@ -132,8 +145,8 @@ class Session:
         # none, a program finds no server rather than one outside the session.
         self.env["PULSE_SERVER"] = f"unix:{self.runtime / 'pulse' / 'native'}"
 
-    def start_service(self, name, argv, **kwargs):
-        service = Service(name, argv, self.env, self.logs, **kwargs)
+    def start_service(self, name, argv, env=None, **kwargs):
+        service = Service(name, argv, env or self.env, self.logs, **kwargs)
         self.services.append(service)
         return service
 
@@ -217,7 +230,7 @@ class X11Session(Session):
     chose it. Without a window manager (window_manager=False) a window maps
     where it asks, undecorated, as the benchmarks want it."""
 
-    platform = "x11"
+    platform = display = "x11"
     width, height = 1024, 768
     margin_left, margin_top = 48, 32
 
@@ -312,7 +325,7 @@ class WaylandSession(Session):
     and no DISPLAY, so nothing can fall back to X. With screenshots=True weston
     renders (with pixman) and lets any client take a picture of the screen."""
 
-    platform = "wayland"
+    platform = display = "wayland"
 
     def __init__(self, name, qt_platform_plugins=None, screenshots=False, display="wayland",
                  **options):
@@ -364,8 +377,11 @@ def run_command(args):
     sound = None if args.sound == "none" else args.sound
     options = {"window_manager": False} if args.no_window_manager and display == "x11" else {}
     try:
-        session = Session("run", display=display, sound=sound,
-                          accessibility=not args.no_accessibility, **options)
+        # By its class: run as a script, this module is not the one the
+        # desktops' sessions build on.
+        kind = session_classes()[display] if display else Session
+        session = kind("run", display=display, sound=sound,
+                       accessibility=not args.no_accessibility, **options)
     except MissingPackage as missing:
         print(f"session: {missing}", file=sys.stderr)
         return 125
@@ -411,7 +427,7 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description="Runs a command in a private desktop session.")
     commands = parser.add_subparsers(dest="action", required=True)
     run = commands.add_parser("run", help="run COMMAND in a session of its own")
-    run.add_argument("--display", choices=["x11", "wayland", "none"], default="x11")
+    run.add_argument("--display", choices=[*DISPLAYS, "none"], default="x11")
     run.add_argument("--sound", choices=["pulseaudio", "pipewire", "none"], default="pulseaudio")
     run.add_argument("--no-accessibility", action="store_true",
                      help="no AT-SPI accessibility bus")
