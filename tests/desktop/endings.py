@@ -259,3 +259,151 @@ def close_by_window_manager(session, program):
     window = wait_until(lambda: main_x_window(session, program), 10,
                         f"{program.title}'s window in the window manager's list")
     session.close_window(window)
+
+
+# The desktop's sound settings, as GNOME Settings writes them, against what
+# the session's sink records.
+
+BELL = "/usr/share/sounds/freedesktop/stereo/bell.oga"
+REEL_INTERVAL_MS = 49
+
+
+def write_click(path, seed=25, seconds=0.06, rate=44100):
+    """An alert sound unlike the bell, and unlike another of another seed:
+    fading noise, in stereo."""
+    import random
+    import struct
+    import wave
+    noise = random.Random(seed)
+    frames = int(rate * seconds)
+    with wave.open(str(path), "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        samples = []
+        for i in range(frames):
+            value = int(20000 * (1 - i / frames) * noise.uniform(-1, 1))
+            samples += [value, value]
+        out.writeframes(struct.pack(f"<{len(samples)}h", *samples))
+
+
+def choose_alert_sound(session, sound):
+    """What GNOME Settings' Sound > Alert Sound writes: a theme __custom in
+    the user's sounds folder, inheriting freedesktop, whose sounds are links
+    in its one folder, which names no output profile; then theme-name."""
+    custom = session.home / ".local/share/sounds/__custom"
+    custom.mkdir(parents=True, exist_ok=True)
+    (custom / "index.theme").write_text("[Sound Theme]\nName=Custom\nInherits=freedesktop\n"
+                                        "Directories=.\n")
+    for sound_name in ("bell-terminal", "bell-window-system"):
+        link = custom / f"{sound_name}.ogg"
+        link.unlink(missing_ok=True)
+        link.symlink_to(sound)
+    session.gsettings("set", "org.gnome.desktop.sound", "theme-name", "__custom")
+
+
+def beep_times(beep_counter, sound, recording):
+    """Where the recording holds that sound from its beginning, in seconds."""
+    import subprocess
+    lines = subprocess.run([beep_counter, str(sound), str(recording), str(REEL_INTERVAL_MS), "--times"],
+                           capture_output=True, text=True, check=True, timeout=30).stdout.splitlines()
+    return [float(t) for t in lines[1].split()] if len(lines) > 1 else []
+
+
+def loud_samples(recording, level=100):
+    import array
+    from pathlib import Path
+    samples = array.array("h", Path(recording).read_bytes())
+    return sum(1 for s in samples if abs(s) > level)
+
+
+def record_while_spinning(session, slot, name, seconds):
+    """The sink's monitor while reel 3 turns, a beep at each of its ticks."""
+    recording = session.sound.record(session.root / name)
+    slot.spin()
+    wait_until(lambda: recording.seconds() >= seconds, 10 + seconds, f"{seconds} s of recording")
+    return recording
+
+
+def streams_of(session, program):
+    import subprocess
+    listed = subprocess.run(["pactl", "list", "sink-inputs"], env=session.sound.client_env,
+                            capture_output=True, text=True, timeout=10).stdout
+    return listed.count(f'application.process.id = "{program.pid}"')
+
+
+def play_to_game_over(program, app, slot):
+    """Rounds without aim until the credits run out."""
+    for _ in range(40):
+        if enabled(slot.stops[0]):
+            for stop in slot.stops:
+                wait_until(lambda: enabled(stop), 5, "a STOP to become usable")
+                press(stop)
+        texts = []
+        while app.message_boxes():
+            texts.append(app.answer_message(program=program))
+        if "Game Over!!" in texts:
+            return
+        slot.spin()
+    raise AssertionError("no Game Over in 40 rounds")
+
+
+def before_reelora_alert_sound(session):
+    click = session.home / "click.wav"
+    write_click(click)
+    choose_alert_sound(session, click)
+
+
+def reelora_alert_sound(program, app, session, beep_counter):
+    """The alert sound chosen in GNOME Settings is what each beep plays."""
+    slot = Slot(app)
+    recording = record_while_spinning(session, slot, "alert-sound.raw", 2.0)
+    recording.stop()
+    clicks = beep_times(beep_counter, session.home / "click.wav", recording.path)
+    bells = beep_times(beep_counter, BELL, recording.path)
+    print(f"reelora: {len(clicks)} beeps heard as the chosen click, {len(bells)} as the bell")
+    expect(len(clicks) >= 20 and not bells,
+           f"with the click chosen, 2 s of reel 3 rang {len(clicks)} clicks and {len(bells)} bells")
+
+    # Another choice while Reelora runs: GNOME Settings points the same
+    # links at the other sound and leaves theme-name as it was.
+    hum = session.home / "hum.wav"
+    write_click(hum, seed=43, seconds=0.08)
+    recording = session.sound.record(session.root / "alert-sound-changed.raw")
+    choose_alert_sound(session, hum)
+    changed = time.monotonic()
+    wait_until(lambda: recording.seconds() >= changed - recording.started + 1.5, 10,
+               "1.5 s of recording after the alert sound changed")
+    recording.stop()
+    hums = [recording.started + t - changed for t in beep_times(beep_counter, hum, recording.path)]
+    hums = [t for t in hums if t >= 0]
+    expect(len(hums) >= 10, f"{len(hums)} beeps heard as the new alert sound in 1.5 s after it was chosen")
+    print(f"reelora: the new alert sound first heard {hums[0]:.2f} s after it was chosen")
+    play_to_game_over(program, app, slot)
+
+
+def before_reelora_event_sounds_off(session):
+    session.gsettings("set", "org.gnome.desktop.sound", "event-sounds", "false")
+
+
+def reelora_event_sounds_off(program, app, session, beep_counter):
+    """GNOME Settings' "Alert sounds" off: nothing is heard and no stream
+    opens; turned on while Reelora runs, the beeps come back."""
+    slot = Slot(app)
+    silent = record_while_spinning(session, slot, "sounds-off.raw", 1.5)
+    silent.stop()
+    expect(streams_of(session, program) == 0, "Reelora opened a stream with alert sounds off")
+    expect(loud_samples(silent.path) == 0, "something sounded with alert sounds off")
+
+    recording = session.sound.record(session.root / "sounds-on.raw")
+    session.gsettings("set", "org.gnome.desktop.sound", "event-sounds", "true")
+    turned_on = time.monotonic()
+    wait_until(lambda: streams_of(session, program), 10, "Reelora's stream once alert sounds are on")
+    wait_until(lambda: recording.seconds() >= turned_on - recording.started + 1.5, 10,
+               "1.5 s of recording after alert sounds were turned on")
+    recording.stop()
+    beeps = [recording.started + t - turned_on for t in beep_times(beep_counter, BELL, recording.path)]
+    beeps = [t for t in beeps if t >= 0]
+    expect(len(beeps) >= 10, f"{len(beeps)} beeps in 1.5 s after alert sounds were turned on")
+    print(f"reelora: the first beep {beeps[0]:.2f} s after alert sounds were turned on")
+    play_to_game_over(program, app, slot)
