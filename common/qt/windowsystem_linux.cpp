@@ -3,6 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -81,6 +83,14 @@ public:
     }
 };
 
+bool onGnome()
+{
+    for (const QByteArray &desktop : qgetenv("XDG_CURRENT_DESKTOP").split(':'))
+        if (desktop == "GNOME")
+            return true;
+    return false;
+}
+
 } // namespace
 
 void endWhenAWindowIsDestroyedElsewhere()
@@ -122,6 +132,17 @@ void prepareWindowSystem()
 {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+    // GNOME's Wayland session frames no window, and Qt before 6.8 frames its
+    // own as GNOME does not: a message box minimized apart from its window,
+    // which then ignores every click, placed beside that window rather than
+    // over it, and a maximize button on a window of fixed size. Through
+    // Xwayland GNOME frames, places and ties a box to its window itself, as
+    // Qt 5 chose there. Qt 6.8 brings GNOME's own look (its adwaita
+    // decoration) and modal dialogs on Wayland, and is left on Wayland.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qgetenv("XDG_SESSION_TYPE") == "wayland"
+        && !qEnvironmentVariableIsEmpty("DISPLAY") && onGnome()
+        && QLibraryInfo::version() < QVersionNumber(6, 8))
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 }
 
 } // namespace form

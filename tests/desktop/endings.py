@@ -407,3 +407,59 @@ def reelora_event_sounds_off(program, app, session, beep_counter):
     expect(len(beeps) >= 10, f"{len(beeps)} beeps in 1.5 s after alert sounds were turned on")
     print(f"reelora: the first beep {beeps[0]:.2f} s after alert sounds were turned on")
     play_to_game_over(program, app, slot)
+
+
+def frame_rectangle(session, window):
+    """x, y, width, height of an X window with its frame."""
+    info = session.x("xwininfo", "-id", window)
+    numbers = {key: int(info.split(key + ":")[1].split()[0])
+               for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")}
+    extents = session.x("xprop", "-id", window, "_NET_FRAME_EXTENTS")
+    left, right, top, bottom = ((int(n) for n in extents.split("=")[1].split(","))
+                                if "=" in extents else (0, 0, 0, 0))
+    return (numbers["Absolute upper-left X"] - left, numbers["Absolute upper-left Y"] - top,
+            numbers["Width"] + left + right, numbers["Height"] + top + bottom)
+
+
+def tallyo_box_over_its_window(program, app, session):
+    """The target's message box opens over Tallyo's window and stays there:
+    GNOME's shortcut to hide a window (Super+H) does not leave a window that
+    ignores every click with its box out of sight. Screenshots of the window
+    and of the box are kept in the session's folder."""
+    from shells import RemoteInput
+    keys = RemoteInput(session.env["DBUS_SESSION_BUS_ADDRESS"])
+    try:
+        session.leave_overview(keys)
+        counter = Counter(app)
+        counter.target("2")
+        press(counter.button)
+        session.screenshot(session.root / "window.png")
+        press_at_once(counter.button)
+        wait_until(app.message_boxes, 10, "the target's message box")
+        shown = wait_until(lambda: len(session.shell_windows()) == 2 and session.shell_windows(), 10,
+                           "the box among GNOME Shell's windows")
+        expect([w["title"] for w in shown] == ["Tallyo", "Tallyo"],
+               f"the window and its box are titled {[w['title'] for w in shown]}")
+        if session.platform == "x11":
+            windows = [w for w, _ in session.windows_of(program.pid)]
+            expect(len(windows) == 2, f"Tallyo has the X windows {windows}")
+            main, box = sorted(windows, key=lambda w: frame_rectangle(session, w)[3], reverse=True)
+            mx, my, mw, mh = frame_rectangle(session, main)
+            bx, by, bw, bh = frame_rectangle(session, box)
+            centre = (bx + bw // 2, by + bh // 2)
+            expect(mx <= centre[0] < mx + mw and my <= centre[1] < my + mh,
+                   f"the box {bx, by, bw, bh} opened away from its window {mx, my, mw, mh}")
+        session.screenshot(session.root / "box.png")
+
+        keys.keys(RemoteInput.SUPER, RemoteInput.H)
+        # Super alone then opens the overview: keys are taken in order, so
+        # by then Super+H has been.
+        keys.keys(RemoteInput.SUPER)
+        wait_until(session.overview_active, 10, "the overview after Super+H")
+        session.leave_overview(keys)
+        hidden = [w for w in session.shell_windows() if w["is-hidden"]]
+        expect(not hidden, f"Super+H hid {len(hidden)} of Tallyo's windows with its box open: "
+                           f"{hidden}")
+        expect(app.answer_message(program=program) == "これで全部です。", "the box's text changed")
+    finally:
+        keys.close()

@@ -8,7 +8,9 @@ GNOME Shell asks logind on the system bus for its session, and writes its
 settings through dconf's service: both buses are the session's own, and
 dconf's service is started here rather than D-Bus activated."""
 
+import re
 import shutil
+import subprocess
 from pathlib import Path
 
 from services import need_file, need_program, start_bus, wait_until
@@ -68,18 +70,31 @@ class GnomeParts:
                                  ("org.gnome.Shell", "ShellVersion"), "(v)")[0]
             except Exception:
                 return None
-        self.shell_version = wait_until(version, 30, "GNOME Shell on the session bus")
+        self.shell_version = wait_until(version, 60, "GNOME Shell on the session bus")
+
+    def overview_active(self):
+        return dbus_call(self.env["DBUS_SESSION_BUS_ADDRESS"], "org.gnome.Shell", "/org/gnome/Shell",
+                         "org.freedesktop.DBus.Properties", "Get", "(ss)",
+                         ("org.gnome.Shell", "OverviewActive"), "(v)")[0]
+
+    def leave_overview(self, keys):
+        """GNOME Shell starts in its overview, where windows are shown side
+        by side; one Escape leaves it for the desktop. Only one: the overview
+        reads as active until its animation ends, and a second Escape would
+        reach the window under it."""
+        wait_until(self.overview_active, 10, "GNOME Shell's overview")
+        keys.keys(RemoteInput.ESCAPE)
+        wait_until(lambda: not self.overview_active(), 10, "GNOME Shell to leave its overview")
 
     def gsettings(self, *args):
         """gsettings in the session, as GNOME Settings writes the same keys."""
-        import subprocess
         return subprocess.run(["gsettings", *args], env=self.env, capture_output=True, text=True,
                               check=True, timeout=10).stdout.strip()
 
-    def screenshot(self, path):
-        """The screen, through GNOME Shell's own screenshot service. It
-        answers only the callers it knows, GNOME's screenshot tool among
-        them, whose bus name the caller takes for the call."""
+    def _shell_call(self, trusted_name, service, path, interface, method, signature, args, reply):
+        """A call to one of GNOME Shell's services that answer only the
+        callers they know (GNOME's screenshot tool, the desktop portal), by
+        a connection that takes such a caller's bus name first."""
         from gi.repository import Gio, GLib
         flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                  | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
@@ -88,45 +103,118 @@ class GnomeParts:
         try:
             connection.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                  "org.freedesktop.DBus", "RequestName",
-                                 GLib.Variant("(su)", ("org.gnome.Screenshot", 4)),
+                                 GLib.Variant("(su)", (trusted_name, 4)),
                                  GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None)
-            done, used = connection.call_sync(
-                "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
-                "org.gnome.Shell.Screenshot", "Screenshot",
-                GLib.Variant("(bbs)", (False, False, str(path))), GLib.VariantType("(bs)"),
-                Gio.DBusCallFlags.NONE, 10000, None).unpack()
+            return connection.call_sync(
+                service, path, interface, method, GLib.Variant(signature, args) if signature else None,
+                GLib.VariantType(reply), Gio.DBusCallFlags.NONE, 10000, None).unpack()
         finally:
             connection.close_sync(None)
+
+    def screenshot(self, path):
+        """The screen, through GNOME Shell's own screenshot service."""
+        done, used = self._shell_call("org.gnome.Screenshot", "org.gnome.Shell.Screenshot",
+                                      "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot",
+                                      "Screenshot", "(bbs)", (False, False, str(path)), "(bs)")
         if not done:
             raise AssertionError(f"GNOME Shell took no screenshot into {path}")
         return Path(used)
 
+    def shell_windows(self):
+        """GNOME Shell's own view of the windows: [{title, app-id,
+        is-hidden, has-focus, width, height, ...}], hidden ones included."""
+        windows = self._shell_call("org.freedesktop.impl.portal.desktop.gnome",
+                                   "org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect",
+                                   "org.gnome.Shell.Introspect", "GetWindows", None, None,
+                                   "(a{ta{sv}})")[0]
+        return list(windows.values())
 
-class GnomeWaylandSession(GnomeParts, Session):
-    """GNOME Shell as a headless Wayland compositor with one virtual monitor,
-    without Xwayland: as Debian's default session runs it, less the login."""
 
-    platform = "wayland"
+class RemoteInput:
+    """Keys typed into GNOME Shell through mutter's remote desktop service,
+    as a remote desktop client types them: the only input a headless GNOME
+    session takes. The service's session lasts as long as the bus
+    connection that made it."""
+
+    SERVICE = "org.gnome.Mutter.RemoteDesktop"
+    ESCAPE, SUPER, H = 0xff1b, 0xffeb, 0x68
+
+    def __init__(self, bus_address):
+        from gi.repository import Gio
+        flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        self.connection = Gio.DBusConnection.new_for_address_sync(bus_address, flags, None, None)
+        self.path = self._call("/org/gnome/Mutter/RemoteDesktop", "CreateSession", reply="(o)")[0]
+        self._call(self.path, "Session.Start")
+
+    def _call(self, path, method, signature=None, args=None, reply=None):
+        from gi.repository import Gio, GLib
+        interface, _, name = f"{self.SERVICE}.{method}".rpartition(".")
+        result = self.connection.call_sync(
+            self.SERVICE, path, interface, name, GLib.Variant(signature, args) if signature else None,
+            GLib.VariantType(reply) if reply else None, Gio.DBusCallFlags.NONE, 5000, None)
+        return result.unpack() if result is not None else None
+
+    def keys(self, *keysyms):
+        """Presses the keys in order, then lets them go in the reverse one."""
+        for keysym in keysyms:
+            self._call(self.path, "Session.NotifyKeyboardKeysym", "(ub)", (keysym, True))
+        for keysym in reversed(keysyms):
+            self._call(self.path, "Session.NotifyKeyboardKeysym", "(ub)", (keysym, False))
+
+    def close(self):
+        self.connection.close_sync(None)
+
+
+def qt_version():
+    qtpaths = need_program("qtpaths6", "qt6-base-dev-tools")
+    out = subprocess.run([qtpaths, "--qt-version"], capture_output=True, text=True, check=True,
+                         timeout=10).stdout.strip()
+    return tuple(int(part) for part in out.split(".")[:2])
+
+
+class GnomeWaylandSession(GnomeParts, X11Session):
+    """GNOME Shell as a headless Wayland compositor with one virtual monitor
+    and Xwayland, as Debian's default session runs it, less the login. The
+    programs are given no QT_QPA_PLATFORM, as a user's session gives none:
+    with Qt before 6.8 they choose Xwayland there, and platform says so."""
+
     display = "gnome-wayland"
-    width, height = 1024, 768
 
     def __init__(self, name, qt_platform_plugins=None, display="gnome-wayland", **options):
         self.need_gnome()
-        need_wayland_plugin(qt_platform_plugins)
+        self.platform = "x11" if qt_version() < (6, 8) else "wayland"
+        if self.platform == "wayland":
+            need_wayland_plugin(qt_platform_plugins)
         super().__init__(name, display=display, **options)
         self.socket = "wayland-gnome"
         self.gnome_env()
-        self.env["QT_QPA_PLATFORM"] = "wayland"
+        self.env["XDG_SESSION_TYPE"] = "wayland"
         self.env["WAYLAND_DISPLAY"] = self.socket
+        del self.env["QT_QPA_PLATFORM"]
+
+    def start_display(self):
+        pass
 
     def start_desktop(self):
         self.start_gnome_services()
         shell = self.start_service("gnome-shell", [
-            self.gnome_shell, "--headless", "--wayland", "--no-x11",
-            "--virtual-monitor", f"{self.width}x{self.height}", f"--wayland-display={self.socket}"])
+            self.gnome_shell, "--headless", "--wayland", "--virtual-monitor",
+            f"{self.width}x{self.height}", f"--wayland-display={self.socket}"])
         wait_until(lambda: (self.runtime / self.socket).is_socket() or not shell.running(), 30,
                    "GNOME Shell's Wayland socket")
         self.wait_for_shell(shell)
+        # mutter starts Xwayland with a display and an authority file of its
+        # own choosing, and says which display in its log.
+
+        def xwayland():
+            found = re.search(r"Using public X11 display (:\d+)", shell.log.read_text(errors="replace"))
+            authority = sorted(self.runtime.glob(".mutter-Xwaylandauth.*"))
+            return found and authority and (found[1], authority[0])
+        self.env["DISPLAY"], authority = wait_until(xwayland, 60, "GNOME Shell's Xwayland")
+        self.env["XAUTHORITY"] = str(authority)
+        wait_until(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                   10, "GNOME Shell to manage Xwayland's windows")
 
 
 class GnomeX11Session(GnomeParts, X11Session):
