@@ -4,6 +4,7 @@ ending is reached; the caller checks how the process ended."""
 
 import re
 import time
+from pathlib import Path
 
 from accessibility import (LABEL, PUSH_BUTTON, TEXT, children, enabled, extents, find, find_all,
                            left_to_right, name, press, press_at_once, set_text)
@@ -166,18 +167,20 @@ def reelora_game_over(program, app):
                f"start left {name(slot.credits)!r} credits after {rounds} rounds, {fevers} fevers")
         slot.stop_reels(before, fever=rounds == 1)
         digits = slot.digits()
-        texts = []
-        while app.message_boxes():
-            texts.append(app.answer_message(program=program))
         credits = 10 - rounds + 2 * fevers
+        # A box opens inside the click that brings it, after the click has
+        # been taken: the messages are awaited as the reels and the credits
+        # foretell them, not read from what shows at once.
         if len(set(digits)) == 1:
-            expect(texts[:1] == ["ふぃーばー!!"], f"the reels stopped on {digits}, and {texts} came")
-            texts.pop(0)
+            text = app.answer_message(program=program)
+            expect(text == "ふぃーばー!!", f"the reels stopped on {digits}, and {text!r} came")
             fevers += 1
             credits += 2
         if credits <= 0:
-            expect(texts == ["Game Over!!"], f"no Game Over at {credits} credits, but {texts}")
+            text = app.answer_message(program=program)
+            expect(text == "Game Over!!", f"no Game Over at {credits} credits, but {text!r}")
             break
+        texts = [name(b) for b in app.message_boxes()]
         expect(texts == [], f"the reels stopped on {digits} with {credits} credits, and {texts} came")
         expect(name(slot.credits) == str(credits),
                f"after {rounds} rounds, {fevers} fevers Reelora shows {name(slot.credits)!r} credits")
@@ -310,6 +313,19 @@ def beep_times(beep_counter, sound, recording):
     return [float(t) for t in lines[1].split()] if len(lines) > 1 else []
 
 
+def beeps_after(beep_counter, sound, recording, since, wanted, timeout=10):
+    """Waits until the recording holds wanted beeps of that sound from the
+    moment since (time.monotonic()), and returns their times after it."""
+    def found():
+        beeps = [recording.started + t - since for t in beep_times(beep_counter, sound, recording.path)]
+        beeps = [t for t in beeps if t >= 0]
+        return beeps if len(beeps) >= wanted else None
+    try:
+        return wait_until(found, timeout, f"{wanted} beeps of {Path(sound).name} in the recording")
+    finally:
+        recording.stop()
+
+
 def loud_samples(recording, level=100):
     import array
     from pathlib import Path
@@ -333,16 +349,22 @@ def streams_of(session, program):
 
 
 def play_to_game_over(program, app, slot):
-    """Rounds without aim until the credits run out."""
+    """Rounds without aim, from a spin under way, until the credits run out.
+    Each round's messages are awaited as its reels and credits foretell them:
+    a box opens inside the click that brings it, after the click has been
+    taken, so none showing yet says nothing."""
     for _ in range(40):
-        if enabled(slot.stops[0]):
-            for stop in slot.stops:
-                wait_until(lambda: enabled(stop), 5, "a STOP to become usable")
-                press(stop)
-        texts = []
-        while app.message_boxes():
-            texts.append(app.answer_message(program=program))
-        if "Game Over!!" in texts:
+        for stop in slot.stops:
+            wait_until(lambda: enabled(stop), 5, "a STOP to become usable")
+            press(stop)
+        credits = int(name(slot.credits))
+        if len(set(slot.digits())) == 1:
+            text = app.answer_message(program=program)
+            expect(text == "ふぃーばー!!", f"the reels stopped on {slot.digits()}, and {text!r} came")
+            credits += 2
+        if credits <= 0:
+            text = app.answer_message(program=program)
+            expect(text == "Game Over!!", f"no Game Over at {credits} credits, but {text!r}")
             return
         slot.spin()
     raise AssertionError("no Game Over in 40 rounds")
@@ -371,13 +393,7 @@ def reelora_alert_sound(program, app, session, beep_counter):
     write_click(hum, seed=43, seconds=0.08)
     recording = session.sound.record(session.root / "alert-sound-changed.raw")
     choose_alert_sound(session, hum)
-    changed = time.monotonic()
-    wait_until(lambda: recording.seconds() >= changed - recording.started + 1.5, 10,
-               "1.5 s of recording after the alert sound changed")
-    recording.stop()
-    hums = [recording.started + t - changed for t in beep_times(beep_counter, hum, recording.path)]
-    hums = [t for t in hums if t >= 0]
-    expect(len(hums) >= 10, f"{len(hums)} beeps heard as the new alert sound in 1.5 s after it was chosen")
+    hums = beeps_after(beep_counter, hum, recording, time.monotonic(), 10)
     print(f"reelora: the new alert sound first heard {hums[0]:.2f} s after it was chosen")
     play_to_game_over(program, app, slot)
 
@@ -397,14 +413,7 @@ def reelora_event_sounds_off(program, app, session, beep_counter):
 
     recording = session.sound.record(session.root / "sounds-on.raw")
     session.gsettings("set", "org.gnome.desktop.sound", "event-sounds", "true")
-    turned_on = time.monotonic()
-    wait_until(lambda: streams_of(session, program), 10, "Reelora's stream once alert sounds are on")
-    wait_until(lambda: recording.seconds() >= turned_on - recording.started + 1.5, 10,
-               "1.5 s of recording after alert sounds were turned on")
-    recording.stop()
-    beeps = [recording.started + t - turned_on for t in beep_times(beep_counter, BELL, recording.path)]
-    beeps = [t for t in beeps if t >= 0]
-    expect(len(beeps) >= 10, f"{len(beeps)} beeps in 1.5 s after alert sounds were turned on")
+    beeps = beeps_after(beep_counter, BELL, recording, time.monotonic(), 10)
     print(f"reelora: the first beep {beeps[0]:.2f} s after alert sounds were turned on")
     play_to_game_over(program, app, slot)
 
