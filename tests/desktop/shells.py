@@ -8,8 +8,10 @@ GNOME Shell asks logind on the system bus for its session, and writes its
 settings through dconf's service: both buses are the session's own, and
 dconf's service is started here rather than D-Bus activated."""
 
+import os
 import re
 import shutil
+import signal
 import subprocess
 from pathlib import Path
 
@@ -29,7 +31,37 @@ def need_wayland_plugin(qt_platform_plugins):
     need_file(plugin, "qt6-wayland")
 
 
-class GnomeParts:
+def processes_in(runtime):
+    """The process ids whose environment names the session's runtime
+    folder: the session's own processes and whatever they started."""
+    mark = f"XDG_RUNTIME_DIR={runtime}".encode()
+    found = []
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit() and int(entry.name) != os.getpid():
+            try:
+                if mark in (entry / "environ").read_bytes().split(b"\0"):
+                    found.append(int(entry.name))
+            except OSError:
+                pass
+    return found
+
+
+class ShellParts:
+    """A shell starts helpers of its own (GNOME Shell its Xwayland), which
+    a stopped shell may leave behind: once every service is stopped, what
+    still runs with the session's runtime folder is stopped by its id."""
+
+    def __exit__(self, *exc):
+        result = super().__exit__(*exc)
+        for pid in processes_in(self.runtime):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        return result
+
+
+class GnomeParts(ShellParts):
     """What GNOME Shell needs on either window system."""
 
     desktop = "GNOME"
@@ -241,7 +273,7 @@ class GnomeX11Session(GnomeParts, X11Session):
                    20, "gsd-xsettings on the session bus")
 
 
-class KwinWaylandSession(Session):
+class KwinWaylandSession(ShellParts, Session):
     """KWin, KDE Plasma's compositor, on Wayland with its virtual back end.
     Debian gives kwin_wayland the file capability CAP_SYS_RESOURCE, which a
     sandbox may refuse to let it be started with ("Operation not
