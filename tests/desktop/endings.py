@@ -349,14 +349,15 @@ def streams_of(session, program):
 
 
 def play_to_game_over(program, app, slot):
-    """Rounds without aim, from a spin under way, until the credits run out.
-    Each round's messages are awaited as its reels and credits foretell them:
-    a box opens inside the click that brings it, after the click has been
-    taken, so none showing yet says nothing."""
+    """Rounds aimed off a fever, from a spin under way, until the credits
+    run out; a reel stopped before it turns would repeat the last round's
+    digits, a fever each time on a loaded machine. Each round's messages are
+    awaited as its reels and credits foretell them: a box opens inside the
+    click that brings it, after the click has been taken, so none showing
+    yet says nothing."""
+    before = slot.digits()
     for _ in range(40):
-        for stop in slot.stops:
-            wait_until(lambda: enabled(stop), 5, "a STOP to become usable")
-            press(stop)
+        slot.stop_reels(before, fever=False)
         credits = int(name(slot.credits))
         if len(set(slot.digits())) == 1:
             text = app.answer_message(program=program)
@@ -366,7 +367,7 @@ def play_to_game_over(program, app, slot):
             text = app.answer_message(program=program)
             expect(text == "Game Over!!", f"no Game Over at {credits} credits, but {text!r}")
             return
-        slot.spin()
+        before = slot.spin()
     raise AssertionError("no Game Over in 40 rounds")
 
 
