@@ -30,7 +30,8 @@ sys.path.insert(0, {str(HERE)!r})
 from session import name_owner_pid
 env = os.environ
 found = {{"runtime": env.get("XDG_RUNTIME_DIR"), "display": env.get("DISPLAY"),
-          "wayland": env.get("WAYLAND_DISPLAY")}}
+          "wayland": env.get("WAYLAND_DISPLAY"), "desktop": env.get("XDG_CURRENT_DESKTOP"),
+          "session_type": env.get("XDG_SESSION_TYPE")}}
 found["x_answers"] = bool(found["display"]) and subprocess.run(
     ["xdpyinfo"], capture_output=True).returncode == 0
 found["window_manager"] = found["x_answers"] and "window id" in subprocess.run(
@@ -155,6 +156,38 @@ class Command(unittest.TestCase):
                         launcher.wait()
                 self.assertEqual(launcher.returncode, status, output)
                 self.assert_nothing_left(self.found_here()["runtime"])
+
+
+@unittest.skipUnless(os.environ.get("DESKTOP_SHELLS"), "the shells' sessions run with DESKTOP_SHELLS=1")
+class Shells(unittest.TestCase):
+    """GNOME's and KWin's sessions: the command sees the shell's display and
+    desktop, as the programs' settings and platform choice read them, and
+    nothing of the session outlives it."""
+
+    def test_command_sees_the_shell_and_nothing_is_left(self):
+        # display, then what the command must find
+        cases = {
+            "gnome-wayland": dict(desktop="GNOME", session_type="wayland", x_answers=True),
+            "gnome-x11": dict(desktop="GNOME", session_type="x11", x_answers=True,
+                              window_manager=True),
+            "kwin-wayland": dict(desktop="KDE", session_type="wayland", x_answers=False),
+        }
+        for display, expected in cases.items():
+            with self.subTest(display), tempfile.TemporaryDirectory(prefix="session-test-") as folder:
+                found_file = Path(folder) / "found.json"
+                launcher = subprocess.run(
+                    LAUNCHER + ["--display", display, "--sound", "none", "--", sys.executable, "-c",
+                                PROBE, str(found_file), "0"],
+                    env=dict(os.environ, **OUTSIDE), capture_output=True, text=True, timeout=180)
+                self.assertEqual(launcher.returncode, 0, launcher.stdout + launcher.stderr)
+                found = json.loads(found_file.read_text())
+                for key, value in expected.items():
+                    self.assertEqual(found.get(key), value, f"{key}: {found}")
+                try:
+                    wait_until(lambda: not processes_of(found["runtime"]), 5,
+                               "the session's processes to end")
+                except TimeoutError:
+                    self.fail(f"left running after the session: {processes_of(found['runtime'])}")
 
 
 class Sound(unittest.TestCase):
