@@ -473,3 +473,19 @@ def tallyo_box_over_its_window(program, app, session):
         expect(app.answer_message(program=program) == "これで全部です。", "the box's text changed")
     finally:
         keys.close()
+
+
+def reelora_offers_no_maximize(program, app, session):
+    """Reelora's window is of fixed size: the desktop's frame offers no
+    maximize for it, only minimize and close. Through X the window manager
+    lists what it offers; closed by its close box, Reelora ends."""
+    window = wait_until(lambda: main_x_window(session, program), 10, "Reelora's X window")
+    actions = wait_until(lambda: session.x("xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS")
+                         .partition("=")[2], 10, "the actions the window manager offers")
+    offered = {a.strip() for a in actions.split(",")}
+    expect(not {a for a in offered if "MAXIMIZE" in a},
+           f"the window manager offers {sorted(offered)} for Reelora's window of fixed size")
+    expect({"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_CLOSE"} <= offered,
+           f"the window manager offers {sorted(offered)}, without minimize and close")
+    close_by_window_manager(session, program)
+    wait_for_no_message_until_exit(app, program)
