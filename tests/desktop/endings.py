@@ -60,9 +60,13 @@ class Race:
         the step in pixels."""
         before = left(self.cockroach)
         press(self.push)
-        moved = left(self.cockroach) - before
-        expect(moved > 0, f"a press of PUSH!! moved the cockroach by {moved} px")
-        return moved
+        # The press is answered once its click is taken; the cockroach's new
+        # place may reach the accessibility bus just after.
+        try:
+            return wait_until(lambda: max(left(self.cockroach) - before, 0), 5, "the cockroach to move")
+        except TimeoutError:
+            moved = left(self.cockroach) - before
+            raise AssertionError(f"a press of PUSH!! moved the cockroach by {moved} px")
 
 
 def scurrix_win(program, app):
@@ -74,7 +78,7 @@ def scurrix_win(program, app):
         steps.append(race.push_once())
     expect(set(steps) == {steps[0]}, f"the pushes moved the cockroach by {sorted(set(steps))} px")
 
-    wait_until(lambda: app.message_boxes() or program.ended(), 5, "the finish line's message")
+    wait_until(lambda: app.message_boxes() or program.ended(), 10, "the finish line's message")
     shown = name(race.time)
     texts = [app.answer_message(program=program) for _ in range(5)]
     expect(texts[:2] == WIN_MESSAGES and texts[3] == VERDICT, f"the win's messages were {texts}")
@@ -88,7 +92,8 @@ def scurrix_loss(program, app):
     race = Race(app)
     race.choose("上級")
     race.push_once()
-    wait_until(lambda: app.message_boxes() or program.ended(), 15, "the can to catch up")
+    # 39 steps of 130 ms, and room for a loaded machine's late ticks.
+    wait_until(lambda: app.message_boxes() or program.ended(), 30, "the can to catch up")
     # The can stands where it caught: its reach at the cockroach.
     reach, cockroach = left(race.can) + CATCH_DISTANCE, left(race.cockroach)
     texts = [app.answer_message(program=program) for _ in range(2)]

@@ -29,8 +29,15 @@ def need_file(path, package):
     return str(path)
 
 
+# How many times longer than its timeout a wait may take before it fails:
+# the sanitizer build runs the programs several times slower, and its test
+# preset sets 3. A wait ends as soon as its condition holds either way.
+PATIENCE = float(os.environ.get("DESKTOP_TEST_PATIENCE", "1"))
+
+
 def wait_until(condition, timeout, what):
     """Polls condition() until it returns something true, and returns that."""
+    timeout *= PATIENCE
     deadline = time.monotonic() + timeout
     while True:
         result = condition()
