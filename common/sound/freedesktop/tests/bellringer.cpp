@@ -6,8 +6,9 @@
 // rings once at start, which opens the bell's stream, and prints "ringing";
 // from the first line on its standard input it rings every INTERVAL_MS,
 // RINGS times, or without RINGS until that input closes. Then it ends as a program does,
-// its last bell heard out, and prints "rang N", N counting every ring. It
-// writes nothing on standard error.
+// its last bell heard out, and prints "rang N", N counting every ring, and
+// "at T..." with the steady clock's time of each ring in seconds. It writes
+// nothing on standard error.
 #include "sound/desktopbeep.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -29,14 +32,15 @@ int main(int argc, char *argv[])
     const int rings = argc > 2 ? std::atoi(argv[2]) : 0;
 
     form::DesktopBeep beep;
-    int rung = 0;
+    std::vector<double> rungAt;
     int timed = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(interval);
     const auto ring = [&] {
         beep.play();
-        ++rung;
+        rungAt.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     };
     QObject::connect(&timer, &QTimer::timeout, &app, [&] {
         ring();
@@ -66,6 +70,9 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     app.exec();
     timer.stop();
-    std::printf("rang %d\n", rung);
+    std::printf("rang %zu\nat", rungAt.size());
+    for (double time : rungAt)
+        std::printf(" %.6f", time);
+    std::printf("\n");
     return 0;
 }

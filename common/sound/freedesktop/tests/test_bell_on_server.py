@@ -8,13 +8,15 @@ in it found by the beep counter:
   the rings as restarts of the bell from its beginning, and the last bell
   whole: it was heard out before the ringer ended;
 - a server that starts after the ringer, and one killed and started again
-  under it, are heard again from 2 s after they answer.
+  under it, are heard again once the bell's stream is back on them.
 What is judged is the bell's design, with room for a loaded machine: a bell
-that queued each ring after the last would be heard at under 40% of the
-rings, one that never came back not at all. How well the rhythm holds is
-bench/run's to measure (its sound rows, >= 95% and >= 90%); a machine with
-every core busy twice over can lose a beep or two in 2 s to the ringer's,
-the server's or the recorder's scheduling.
+that queued each ring after the last would be heard at under 40% of its
+rings, one that never came back not at all. How well the rhythm holds, and
+how soon the bell is back, is bench/run's to measure (its sound rows: >= 95%
+of 20.4 beeps a second, >= 90% from 2 s after a restart); a machine with
+every core busy twice over can lose a beep or two in a second to the
+ringer's, the server's or the recorder's scheduling, and a sanitized ringer
+rings late.
 
     test_bell_on_server.py pulseaudio|pipewire BELLRINGER BEEPCOUNT [unittest options]
 """
@@ -33,8 +35,8 @@ from session import Session, wait_until  # noqa: E402
 BELL = "/usr/share/sounds/freedesktop/stereo/bell.oga"
 INTERVAL_MS = 49
 RINGS = 41  # 2 s, after the ring that opens the stream
-# Heard again from this long after the server answers...
-RETURN_S = 2.0
+# Heard again from this long after the bell's stream is back...
+SETTLE_S = 0.5
 # ...judged over this long.
 JUDGED_S = 1.5
 # The shares of the rings that must be heard (see above).
@@ -82,10 +84,15 @@ class Ringer:
 
     def finish(self):
         """Closes the ringer's input, which ends the ringing where it goes on
-        until then, and waits for its end: (exit status, last line, what it
-        wrote on standard error)."""
+        until then, and waits for its end: (exit status, its count of rings,
+        what it wrote on standard error). The steady clock's time of each
+        ring is kept in ring_times."""
         out, err = self.process.communicate(timeout=10)
-        return self.process.returncode, out.strip(), err
+        lines = out.strip().splitlines()
+        rang = lines[0] if lines else ""
+        if len(lines) > 1 and lines[1].startswith("at"):
+            self.ring_times = [float(t) for t in lines[1].split()[1:]]
+        return self.process.returncode, rang, err
 
     def kill(self):
         if self.process.poll() is None:
@@ -96,6 +103,21 @@ class Ringer:
         listed = subprocess.run(["pactl", "list", "sink-inputs"], env=session.sound.client_env,
                                 capture_output=True, text=True, timeout=10).stdout
         return f'application.process.id = "{self.process.pid}"' in listed
+
+
+class Hearing:
+    """A stretch of a recording that should hold the bell once for each ring
+    made meanwhile: on the steady clock, from start for JUDGED_S."""
+
+    def __init__(self, what, start, beeps):
+        self.what, self.start, self.beeps = what, start, beeps
+
+    def check(self, test, ring_times):
+        rings = [t for t in ring_times if self.start <= t < self.start + JUDGED_S]
+        test.assertGreater(len(rings), 0, f"{self.what}: no ring in the {JUDGED_S} s judged")
+        test.assertGreaterEqual(len(self.beeps), HEARD_AGAIN * len(rings),
+                                f"{self.what}: {len(self.beeps)} beeps heard in {JUDGED_S} s of "
+                                f"{len(rings)} rings, from {SETTLE_S} s after the bell's stream was back")
 
 
 def first_sample_time(recording):
@@ -149,29 +171,26 @@ class BellOnServerTest(unittest.TestCase):
             ringer.go_on()
             # ...until one comes.
             session.sound.start()
-            self.assert_heard_again(session, "a server started after the ringer")
-
-            wait_until(lambda: ringer.playing_on(session), 10, "the ringer's stream on the server")
+            late = self.listen(session, ringer, "a server started after the ringer")
             session.sound.restart()
-            self.assert_heard_again(session, "a server killed and started again")
-
+            restarted = self.listen(session, ringer, "a server killed and started again")
             status, last_line, err = ringer.finish()
             self.assertEqual((status, err), (0, ""), last_line)
+            for hearing in (late, restarted):
+                hearing.check(self, ringer.ring_times)
 
-    def assert_heard_again(self, session, what):
-        answered = time.monotonic()
-        recording = session.sound.record(session.root / f"{answered}.raw")
-        # From RETURN_S after the server answered, or from the first sample
-        # recorded where that came later.
-        start = max(0.0, answered + RETURN_S - first_sample_time(recording))
-        wait_until(lambda: recording.seconds() >= start + JUDGED_S, 10,
-                   f"{JUDGED_S} s of recording")
+    def listen(self, session, ringer, what):
+        """Records the server from its answer on, and keeps what it played
+        of the bell once the ringer's stream is back on it."""
+        recording = session.sound.record(session.root / f"{time.monotonic()}.raw")
+        wait_until(lambda: ringer.playing_on(session), 30, f"{what}: the ringer's stream on it")
+        start = time.monotonic() + SETTLE_S
+        began = first_sample_time(recording)
+        wait_until(lambda: began + recording.seconds() >= start + JUDGED_S, 30,
+                   f"{what}: the recording to reach {JUDGED_S} s after that")
         recording.stop()
-        beeps = [t for t in beep_times(recording.path) if start <= t < start + JUDGED_S]
-        rings = JUDGED_S * 1000 / INTERVAL_MS
-        self.assertGreaterEqual(len(beeps), HEARD_AGAIN * rings,
-                                f"{what}: {len(beeps)} beeps heard from {RETURN_S} s after it "
-                                f"answered, in {JUDGED_S} s of {rings:.1f} rings")
+        beeps = [began + t for t in beep_times(recording.path)]
+        return Hearing(what, start, [t for t in beeps if start <= t < start + JUDGED_S])
 
 
 if __name__ == "__main__":
