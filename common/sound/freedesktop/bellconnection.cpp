@@ -16,8 +16,6 @@ BellConnection::Ring BellConnection::ring(Clock::time_point now)
         if (m_state != State::Connecting && m_ringWaits.exchange(false))
             return ring(now);
         return Ring::Wait;
-    case State::Silenced:
-        return Ring::Nothing;
     case State::NoSound:
         return Ring::PlatformBell;
     case State::Unavailable:
@@ -38,8 +36,6 @@ bool BellConnection::opened() { return settle(State::Ready); }
 bool BellConnection::failed() { return settle(State::Unavailable); }
 
 bool BellConnection::lackSound() { return settle(State::NoSound); }
-
-bool BellConnection::silenced() { return settle(State::Silenced); }
 
 bool BellConnection::settle(State state)
 {

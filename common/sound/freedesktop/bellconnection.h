@@ -22,8 +22,6 @@ public:
         Idle,
         Connecting,
         Ready,
-        // The user's sound theme silences the bell.
-        Silenced,
         // No server or no stream, for now.
         Unavailable,
         // No sound to play, for good.
@@ -39,7 +37,6 @@ public:
         // As Wait, for a connection the caller is to start on the sound thread.
         Connect,
         PlatformBell,
-        Nothing,
     };
 
     // On the UI thread.
@@ -50,7 +47,6 @@ public:
     bool opened();
     bool failed();
     bool lackSound();
-    bool silenced();
 
     State state() const { return m_state; }
 

@@ -13,8 +13,6 @@ namespace form::sound {
 struct LoadedBell {
     enum class Kind {
         Sound,
-        // The user's sound theme silences it.
-        Silenced,
         Missing,
     };
     Kind kind = Kind::Missing;
@@ -49,8 +47,7 @@ public:
     // Returns at once, never waiting for the server: Ready when the bell
     // rang, Connecting when it rings as soon as a connection opens (or the
     // sound thread gives it to the platform's bell), Unavailable and NoSound
-    // when this ring is the platform's bell, Silenced when nothing is to
-    // sound.
+    // when this ring is the platform's bell.
     virtual State ring() = 0;
     virtual State state() const = 0;
 };

@@ -143,8 +143,6 @@ PulseBell::State PulseStreamBell::ring()
         return State::Connecting;
     case BellConnection::Ring::Wait:
         return State::Connecting;
-    case BellConnection::Ring::Nothing:
-        return State::Silenced;
     case BellConnection::Ring::PlatformBell:
         break;
     }
@@ -229,13 +227,7 @@ void PulseStreamBell::openStream()
 {
     if (!m_loaded) {
         m_loaded = true;
-        LoadedBell bell = m_load();
-        if (bell.kind == LoadedBell::Kind::Silenced) {
-            m_connection.silenced();
-            leaveForGood();
-            return;
-        }
-        m_sound = std::move(bell.sound);
+        m_sound = m_load().sound;
     }
     const pa_sample_spec spec{PA_SAMPLE_S16NE, std::uint32_t(m_sound.rate), std::uint8_t(m_sound.channels)};
     if (m_sound.samples.empty() || !pa_sample_spec_valid(&spec)) {

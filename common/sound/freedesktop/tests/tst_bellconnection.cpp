@@ -43,8 +43,6 @@ void BellConnectionTest::ringsAndRetries_data()
     QTest::newRow("a server gone within a second of the last try: the platform bell until it is past")
         << QStringList{"ring 0: connect",     "opened: waited",          "ring 500: play",
                        "failed: none waited", "ring 549: platform bell", "ring 1000: connect"};
-    QTest::newRow("silenced by the theme: silent for good, no more tries")
-        << QStringList{"ring 0: connect", "silenced: waited", "ring 49: nothing", "ring 5000: nothing"};
     QTest::newRow("no sound to play: the platform bell for good, no more tries")
         << QStringList{"ring 0: connect", "no sound: waited", "ring 49: platform bell",
                        "ring 5000: platform bell"};
@@ -54,12 +52,13 @@ void BellConnectionTest::ringsAndRetries()
 {
     QFETCH(QStringList, steps);
     const QMap<QString, BellConnection::Ring> rings{
-        {"play", BellConnection::Ring::Play},       {"wait", BellConnection::Ring::Wait},
-        {"connect", BellConnection::Ring::Connect}, {"platform bell", BellConnection::Ring::PlatformBell},
-        {"nothing", BellConnection::Ring::Nothing},
+        {"play", BellConnection::Ring::Play},
+        {"wait", BellConnection::Ring::Wait},
+        {"connect", BellConnection::Ring::Connect},
+        {"platform bell", BellConnection::Ring::PlatformBell},
     };
     const QRegularExpression ringStep("^ring (\\d+): (.+)$");
-    const QRegularExpression newsStep("^(opened|failed|no sound|silenced): (waited|none waited)$");
+    const QRegularExpression newsStep("^(opened|failed|no sound): (waited|none waited)$");
     const BellConnection::Clock::time_point start{std::chrono::hours(1)};
     BellConnection connection;
 
@@ -70,10 +69,9 @@ void BellConnectionTest::ringsAndRetries()
             QVERIFY2(connection.ring(at) == rings.value(ring.captured(2)), qPrintable(step));
         } else if (const auto news = newsStep.match(step); news.hasMatch()) {
             const QString what = news.captured(1);
-            const bool waited = what == "opened"     ? connection.opened()
-                                : what == "failed"   ? connection.failed()
-                                : what == "no sound" ? connection.lackSound()
-                                                     : connection.silenced();
+            const bool waited = what == "opened"   ? connection.opened()
+                                : what == "failed" ? connection.failed()
+                                                   : connection.lackSound();
             QVERIFY2(waited == (news.captured(2) == "waited"), qPrintable(step));
         } else {
             QFAIL(qPrintable("unknown step: " + step));
