@@ -13,7 +13,10 @@ from session import wait_until
 WIN_MESSAGES = ["(=￣▽￣=)Ｖ やったね", "こうしてゴキブリ君は殺虫地獄から逃げ出せました"]
 VERDICT = "評価、、、、、、、、"
 FAST_GRADE = "ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!"
+MIDDLE_GRADE = "o(-_-;*) ウゥム…"
+SLOW_GRADE = "(≧◇≦)乂ダメダメッ!"
 FAST_LIMIT = 12
+SLOW_LIMIT = 20
 CATCH_DISTANCE = 10
 
 
@@ -69,14 +72,35 @@ class Race:
             raise AssertionError(f"a press of PUSH!! moved the cockroach by {moved} px")
 
 
+def grade_for(seconds):
+    if seconds < FAST_LIMIT:
+        return FAST_GRADE
+    if FAST_LIMIT < seconds < SLOW_LIMIT:
+        return MIDDLE_GRADE
+    return SLOW_GRADE if seconds >= SLOW_LIMIT else None
+
+
 def scurrix_win(program, app):
+    """A few pushes one at a time, each one same step; the rest as a switch
+    device sends them, quickly enough to outrun the can however slowly a
+    loaded machine answers one press at a time (at 0.8 s a press, 52 of them
+    lose the race to 初級's can)."""
     race = Race(app)
     race.choose("初級")
-    steps = []
-    for _ in range(52):
-        expect(not app.message_boxes(), f"a message came after {len(steps)} pushes, before 52")
-        steps.append(race.push_once())
+    steps = [race.push_once() for _ in range(3)]
     expect(set(steps) == {steps[0]}, f"the pushes moved the cockroach by {sorted(set(steps))} px")
+    start = left(race.cockroach)
+    for _ in range(48):
+        press_at_once(race.push)
+    try:
+        wait_until(lambda: left(race.cockroach) == start + 48 * steps[0] or app.message_boxes(), 10,
+                   "48 presses to move the cockroach 48 steps")
+    except TimeoutError:
+        raise AssertionError(f"48 presses moved the cockroach {(left(race.cockroach) - start) / steps[0]} "
+                             "steps")
+    expect(not app.message_boxes(), "a message came after 51 pushes, before 52")
+    expect(left(race.cockroach) == start + 48 * steps[0], "more than 48 steps for 48 presses")
+    press_at_once(race.push)
 
     wait_until(lambda: app.message_boxes() or program.ended(), 10, "the finish line's message")
     shown = name(race.time)
@@ -84,8 +108,7 @@ def scurrix_win(program, app):
     expect(texts[:2] == WIN_MESSAGES and texts[3] == VERDICT, f"the win's messages were {texts}")
     expect(texts[2] == "TIME=" + shown,
            f"the third message is {texts[2]!r} while the window shows {shown!r}")
-    shown = float(shown)
-    expect(shown < FAST_LIMIT and texts[4] == FAST_GRADE, f"the grade for {shown} s is {texts[4]!r}")
+    expect(texts[4] == grade_for(float(shown)), f"the grade for {shown} s is {texts[4]!r}")
 
 
 def scurrix_loss(program, app):
