@@ -12,6 +12,7 @@
 #include "testing/windowgrab.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -197,13 +198,22 @@ void QtFormTest::initTestCase()
     form::setUpApplication(*qobject_cast<QApplication *>(qApp), QStringLiteral("Test"));
 }
 
+// Waits, without running the event loop, until the timer is due in at most
+// that many milliseconds.
+static void waitUntilDueIn(const QTimer &timer, int milliseconds)
+{
+    while (timer.remainingTime() > milliseconds)
+        QTest::qSleep(1);
+}
+
 void QtFormTest::timerOnTwiceKeepsItsRhythm()
 {
     QObject owner;
     form::QtTimer timer(&owner, 200, true);
-    QTest::qSleep(100);
+    waitUntilDueIn(timer, 100);
+    const int dueBefore = timer.remainingTime();
     timer.setOn(true);
-    QVERIFY2(timer.remainingTime() < 150, "switching on again restarted the timer");
+    QVERIFY2(timer.remainingTime() <= dueBefore, "switching on again restarted the timer");
     QCOMPARE(timer.timerType(), Qt::PreciseTimer);
 }
 
@@ -225,7 +235,7 @@ void QtFormTest::timerOffStopsAtOnce()
     form::QtTimer timer(&owner, 10, true);
     int ticks = 0;
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    QTest::qSleep(30); // ticks are due now
+    waitUntilDueIn(timer, 0);
     timer.setOn(false);
     QCoreApplication::processEvents();
     QCOMPARE(ticks, 0);
@@ -236,11 +246,15 @@ void QtFormTest::intervalChangeWhileOnTakesEffect()
 {
     QObject owner;
     form::QtTimer timer(&owner, 200, true);
-    QTest::qSleep(100);
+    waitUntilDueIn(timer, 100);
+    QElapsedTimer sinceChange;
+    sinceChange.start();
     timer.setInterval(130);
     QVERIFY(timer.isActive());
     QCOMPARE(timer.interval(), 130);
-    QVERIFY2(timer.remainingTime() > 110, "the new pace counts from the change");
+    // Kept to the old pace it would be due in 100 ms less what has passed.
+    const int due = timer.remainingTime();
+    QVERIFY2(due + sinceChange.elapsed() >= 129, "the new pace counts from the change");
 }
 
 void QtFormTest::labelGivesBackTheTextLastSet()
