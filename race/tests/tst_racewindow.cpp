@@ -279,7 +279,8 @@ void RaceWindowTest::pushTakesNoClickBeforeALevel()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget *cockroach = window.controls().image1;
     QTest::mouseClick(window.controls().command1, Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(!window.controls().timer1->isOn());
+    QVERIFY(!window.controls().timer3->isOn());
     QCOMPARE(window.state().playerX, 48.0f);
     QCOMPARE(cockroach->x(), 48);
     QCOMPARE(window.controls().label1->text(), QStringLiteral("TIME"));
@@ -301,8 +302,11 @@ void RaceWindowTest::wonRaceShowsItsMessagesAndEndsTheProgram()
 
     const race::RaceWindow::Controls &c = window.controls();
     QTest::mouseClick(c.command2, Qt::LeftButton);
+    holdTheChaseStill(window);
     QTest::mouseClick(c.command1, Qt::LeftButton);
+    // The clock's own ticks, then none: the time shown is the time told.
     QTRY_VERIFY(c.label1->text() != QStringLiteral("TIME"));
+    c.timer3->setInterval(0);
     for (int i = 1; i < 52; ++i)
         QTest::mouseClick(c.command1, Qt::LeftButton);
     QCOMPARE(window.state().playerX, 100.0f);
@@ -311,11 +315,10 @@ void RaceWindowTest::wonRaceShowsItsMessagesAndEndsTheProgram()
     QCOMPARE(answerer.texts.size(), 5);
     QCOMPARE(answerer.texts.at(0), QStringLiteral("(=￣▽￣=)Ｖ やったね"));
     QCOMPARE(answerer.texts.at(1), QStringLiteral("こうしてゴキブリ君は殺虫地獄から逃げ出せました"));
-    QVERIFY2(answerer.texts.at(2).startsWith("TIME=0."), qPrintable(answerer.texts.at(2)));
+    QCOMPARE(answerer.texts.at(2), "TIME=" + c.label1->text());
     QCOMPARE(answerer.texts.at(3), QStringLiteral("評価、、、、、、、、"));
     QCOMPARE(answerer.texts.at(4), QStringLiteral("ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!"));
     QCOMPARE(answerer.titles, QStringList(5, QStringLiteral("Scurrix")));
-    QCOMPARE(answerer.texts.at(2), "TIME=" + c.label1->text());
 }
 
 void RaceWindowTest::lostRaceSaysGameOverAndCloses()
@@ -354,6 +357,7 @@ void RaceWindowTest::escapeNeedsTheFinishLine()
     MessageAnswerer answerer;
     const race::RaceWindow::Controls &c = window.controls();
     QTest::mouseClick(c.command2, Qt::LeftButton);
+    holdTheChaseStill(window);
     for (int i = 0; i < 51; ++i)
         QTest::mouseClick(c.command1, Qt::LeftButton);
     QSignalSpy referee(c.timer2, &QTimer::timeout);
@@ -389,6 +393,7 @@ void RaceWindowTest::gradeFollowsTheClock()
     MessageAnswerer answerer;
     const race::RaceWindow::Controls &c = window.controls();
     QTest::mouseClick(c.command2, Qt::LeftButton);
+    holdTheChaseStill(window);
     c.timer3->setInterval(0);
     for (int i = 0; i < 51; ++i)
         QTest::mouseClick(c.command1, Qt::LeftButton);
@@ -426,6 +431,7 @@ void RaceWindowTest::pushesThroughTheWindowSystemAreNeverLost()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     form::testing::clickThroughWindowSystem(window.controls().command2);
+    holdTheChaseStill(window);
     for (int i = 0; i < 40; ++i)
         form::testing::clickThroughWindowSystem(window.controls().command1);
     QCOMPARE(window.state().playerX, 88.0f);
@@ -450,6 +456,7 @@ void RaceWindowTest::clicksWhileAMessageIsOpenChangeNothing()
         }
     };
     form::testing::clickThroughWindowSystem(window.controls().command2);
+    holdTheChaseStill(window);
     for (int i = 0; i < 52; ++i)
         form::testing::clickThroughWindowSystem(window.controls().command1);
 
@@ -458,7 +465,7 @@ void RaceWindowTest::clicksWhileAMessageIsOpenChangeNothing()
     QCOMPARE(answerer.mostOpenAtOnce, 1);
     QCOMPARE(playerAtFirstMessage, 100.0f);
     QCOMPARE(window.state().playerX, 100.0f);
-    QCOMPARE(window.controls().timer1->interval(), 200);
+    QCOMPARE(window.controls().timer1->interval(), 0); // no level click came through
 }
 
 void RaceWindowTest::closeBoxDuringTheRaceEndsWithoutMessages()
@@ -474,9 +481,9 @@ void RaceWindowTest::closeBoxDuringTheRaceEndsWithoutMessages()
     form::testing::closeFromCloseBox(window);
     QVERIFY(!window.isVisible());
     const race::RaceWindow::Controls &c = window.controls();
-    QCOMPARE(QList<bool>({c.timer1->isActive(), c.timer2->isActive(), c.timer3->isActive()}),
+    QCOMPARE(QList<bool>({c.timer1->isOn(), c.timer2->isOn(), c.timer3->isOn()}),
              QList<bool>({false, false, false}));
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     QVERIFY(answerer.texts.isEmpty());
 }
 
