@@ -38,8 +38,6 @@ private:
 inline constexpr double kGnomeDesktopFontPoints = 11;
 inline constexpr double kLargeDesktopFontPoints = 16;
 inline constexpr double kDesktopFontPoints[] = {kGnomeDesktopFontPoints, 13, kLargeDesktopFontPoints};
-// The first two as test rows: "desktopPoints" (double).
-void addDesktopFontRows();
 
 // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
 double contrast(const QColor &a, const QColor &b);
