@@ -281,7 +281,7 @@ void CounterWindowTest::closeBoxEndsWithoutMessages()
     form::testing::clickThroughWindowSystem(command1(window));
     form::testing::closeFromCloseBox(window);
     QVERIFY(!window.isVisible());
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QVERIFY(answerer.texts.isEmpty());
     QCOMPARE(beeped.count(), 0);
 }

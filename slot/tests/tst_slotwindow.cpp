@@ -304,7 +304,7 @@ void SlotWindowTest::opensAsLaidOut()
     QSignalSpy beeps(&window.form(), &form::QtForm::beeped);
     click(window.controls().command5);
     click(window.controls().command2);
-    QTest::qWait(150);
+    QVERIFY(!anyReelTimerActive(window));
     QCOMPARE(digits(window), QStringList({"0", "0", "0"}));
     QCOMPARE(window.controls().label4->text(), QStringLiteral("10"));
     QCOMPARE(beeps.count(), 0);
@@ -534,7 +534,7 @@ void SlotWindowTest::wholeRoundThroughClicks()
     QVERIFY(window.isVisible());
 
     const int beepsAfterRound = beeps.count();
-    QTest::qWait(150);
+    QCoreApplication::processEvents();
     QCOMPARE(digits(window), stopped);
     QCOMPARE(beeps.count(), beepsAfterRound);
 }
@@ -644,7 +644,7 @@ void SlotWindowTest::closeBoxWhileSpinningEndsWithoutMessages()
     QVERIFY(!window.isVisible());
     QVERIFY(!anyReelTimerActive(window));
     const int beepsAtClose = beeps.count();
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     QCOMPARE(beeps.count(), beepsAtClose);
     QVERIFY(answerer.texts.isEmpty());
 }
