@@ -27,20 +27,20 @@ class SlotWindow : public QWidget
 public:
     // The controls of the layout, by their layout names.
     struct Controls {
-        form::DigitLabel *label1 = nullptr;
-        form::DigitLabel *label2 = nullptr;
-        form::DigitLabel *label3 = nullptr;
-        QPushButton *command5 = nullptr;
-        form::QtButton *command2 = nullptr;
-        form::QtButton *command3 = nullptr;
-        form::QtButton *command4 = nullptr;
-        form::QtButton *command1 = nullptr;
-        form::QtLabel *label5 = nullptr;
-        form::QtLabel *label4 = nullptr;
-        form::QtLabel *label6 = nullptr;
-        form::QtTimer *timer1 = nullptr;
-        form::QtTimer *timer2 = nullptr;
-        form::QtTimer *timer3 = nullptr;
+        form::DigitLabel *label1 = nullptr; // reel 1's digit
+        form::DigitLabel *label2 = nullptr; // reel 2's digit
+        form::DigitLabel *label3 = nullptr; // reel 3's digit
+        QPushButton *command5 = nullptr;    // the orange panel, never usable
+        form::QtButton *command2 = nullptr; // STOP 1
+        form::QtButton *command3 = nullptr; // STOP 2
+        form::QtButton *command4 = nullptr; // STOP 3
+        form::QtButton *command1 = nullptr; // start
+        form::QtLabel *label5 = nullptr;    // "残り" before the credits
+        form::QtLabel *label4 = nullptr;    // the credits
+        form::QtLabel *label6 = nullptr;    // "回" after them
+        form::QtTimer *timer1 = nullptr;    // reel 1
+        form::QtTimer *timer2 = nullptr;    // reel 2
+        form::QtTimer *timer3 = nullptr;    // reel 3
     };
 
     explicit SlotWindow(QWidget *parent = nullptr);

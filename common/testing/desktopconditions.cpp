@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +22,6 @@ DesktopFont::DesktopFont(double points) : m_previous(QApplication::font())
 }
 
 DesktopFont::~DesktopFont() { QApplication::setFont(m_previous); }
-
-void addDesktopFontRows()
-{
-    QTest::addColumn<double>("desktopPoints");
-    QTest::newRow("11 pt, GNOME's default") << 11.0;
-    QTest::newRow("13 pt") << 13.0;
-}
 
 DarkPalette::DarkPalette() : m_previous(QApplication::palette())
 {

@@ -33,8 +33,11 @@ private:
     QPalette m_previous;
 };
 
-// The desktop font sizes a layout must survive: GNOME's default and a larger one.
-void addDesktopFontRows();
+// The desktop font sizes a layout must survive: GNOME's default, a larger
+// one, and the large text a user who sees poorly sets.
+inline constexpr double kGnomeDesktopFontPoints = 11;
+inline constexpr double kLargeDesktopFontPoints = 16;
+inline constexpr double kDesktopFontPoints[] = {kGnomeDesktopFontPoints, 13, kLargeDesktopFontPoints};
 
 // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
 double contrast(const QColor &a, const QColor &b);

@@ -1,5 +1,6 @@
 #include "userinput.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -24,6 +25,17 @@ void pressKeyThroughWindowSystem(QWidget &window, Qt::Key key, int repeats)
         QTest::simulateEvent(handle, true, key, modifiers, text, true);
     }
     QTest::simulateEvent(handle, false, key, modifiers, text, false);
+}
+
+QList<QWidget *> visitedByTab(QWidget *from, int presses)
+{
+    from->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> visited;
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(from->window()->windowHandle(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    return visited;
 }
 
 void closeFromCloseBox(QWidget &window) { window.windowHandle()->close(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <qnamespace.h>
 
 class QWidget;
@@ -15,6 +16,10 @@ void clickThroughWindowSystem(QWidget *control);
 // press that both say they repeat, as X11 and Wayland deliver them. Enter is
 // the keypad's key.
 void pressKeyThroughWindowSystem(QWidget &window, Qt::Key key, int repeats = 0);
+
+// The controls Tab takes the focus to, one press at a time through the window
+// system, from `from`, which is given the focus first.
+QList<QWidget *> visitedByTab(QWidget *from, int presses);
 
 // As the window's close box does.
 void closeFromCloseBox(QWidget &window);

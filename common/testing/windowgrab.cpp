@@ -1,7 +1,12 @@
 #include "windowgrab.h"
 
+#include "assistive.h"
+
+#include <QApplication>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -48,6 +53,36 @@ bool drawnAtDeviceResolution(const QImage &grab, const QRect &region)
         }
     }
     return false;
+}
+
+QStringList stopsNotShowingTheFocus(QWidget &window, const QList<QWidget *> &chain)
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    const QImage unfocused = grabWindow(window);
+    chain.last()->setFocus();
+    QStringList faults;
+    for (int i = 0; i < chain.size(); ++i) {
+        QWidget *stop = chain.at(i);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        const QString name = QStringLiteral("stop %1 (%2)").arg(i + 1).arg(accessibleName(stop));
+        if (QApplication::focusWidget() != stop) {
+            faults << name + QStringLiteral(": the focus is elsewhere");
+            continue;
+        }
+        const QRect shown = differingArea(grabWindow(window), unfocused);
+        const QRect inside(stop->mapTo(&window, stop->contentsRect().topLeft()), stop->contentsRect().size());
+        if (shown.isEmpty())
+            faults << name + QStringLiteral(": nothing shows the focus");
+        else if (!inside.contains(shown))
+            faults << name
+                          + QStringLiteral(": shown at %1,%2 %3x%4, outside it")
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height());
+    }
+    return faults;
 }
 
 } // namespace form::testing

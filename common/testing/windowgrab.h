@@ -2,8 +2,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QStringList>
 
 class QWidget;
 
@@ -25,5 +27,11 @@ QRect differingArea(const QImage &grab, const QImage &other);
 // text drawn at the screen's resolution does and a scaled-up bitmap does not.
 // Always true at a ratio of 1.
 bool drawnAtDeviceResolution(const QImage &grab, const QRect &region);
+
+// Tab, through the window system, from the chain's last stop round to it
+// again: at each stop the focus must be there and the window must show it
+// inside that stop alone, so that the stop before shows nothing once the
+// focus has left it. What went wrong, a line per stop; empty if nothing.
+QStringList stopsNotShowingTheFocus(QWidget &window, const QList<QWidget *> &chain);
 
 } // namespace form::testing

@@ -1,4 +1,6 @@
+#include "qt/application.h"
 #include "qt/controls.h"
+#include "qt/digitlabel.h"
 #include "qt/fonts.h"
 #include "qt/layout.h"
 #include "qt/qtform.h"
@@ -6,19 +8,143 @@
 #include "testing/desktopconditions.h"
 #include "testing/layoutfacerows.h"
 #include "testing/messageanswerer.h"
+#include "testing/userinput.h"
+#include "testing/windowgrab.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <vector>
+
+// A window of its own class, as each program's is: the binding gives such a
+// window the accessible children it shows.
+class TestWindow : public QWidget
+{
+    Q_OBJECT
+};
+
+namespace {
+
+// The kinds of control a layout row builds.
+enum class Kind {
+    FacedButton,
+    PlainButton,
+    PictureBox,
+    Image,
+    TextBox,
+    InkedLabel,
+    OpaqueLabel,
+    Digit,
+    Panel
+};
+
+const form::WindowRow kTestWindow{"Test",
+                                  {200, 120},
+                                  form::Resizable,
+                                  form::WhereTheSystemPlaces,
+                                  form::FollowPalette,
+                                  "none"};
+
+// A window the layout builder makes of one control of a kind, with a plain
+// button after it in the layout and in the focus order, for the focus to go
+// on to. Sizes and captions are the tightest the programs' layouts have.
+class OneOfAKind
+{
+public:
+    explicit OneOfAKind(Kind kind);
+
+    // Shown, and active, so that keys reach it.
+    bool open()
+    {
+        window.show();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    TestWindow window;
+    QWidget *control = nullptr;
+    form::QtButton *next = nullptr;
+};
+
+OneOfAKind::OneOfAKind(Kind kind)
+{
+    using namespace form;
+    QtButton *button = nullptr;
+    PictureBox *box = nullptr;
+    QtImage *image = nullptr;
+    QtTextBox *text = nullptr;
+    QtLabel *label = nullptr;
+    DigitLabel *digit = nullptr;
+    QPushButton *panel = nullptr;
+    std::vector<Row> rows;
+    switch (kind) {
+    case Kind::FacedButton:
+        rows.push_back(
+            ButtonRow{button, {8, 8}, {49, 31}, "STOP", QColor(255, 0, 0), {}, Enabled, "リール1を止める"});
+        break;
+    case Kind::PlainButton:
+        rows.push_back(ButtonRow{button, {8, 8}, {81, 25}, "初級", FollowPalette, {}, Enabled});
+        break;
+    case Kind::PictureBox:
+        rows.push_back(PictureRow{box, {8, 8}, {120, 60}, "none", QColor(128, 64, 64), "コース", "部屋"});
+        break;
+    case Kind::Image:
+        rows.push_back(PictureRow{box, {8, 8}, {120, 60}, "none", QColor(128, 64, 64), "コース", "部屋"});
+        rows.push_back(ImageRow{image, box, {48, 20}, {32, 32}, "none", "ゴキブリ"});
+        break;
+    case Kind::TextBox:
+        rows.push_back(TextBoxRow{text, {8, 8}, {57, 25}});
+        break;
+    case Kind::InkedLabel:
+        rows.push_back(LabelRow{label, {8, 8}, {33, 17}, "残り", Transparent, Qt::black, {}});
+        break;
+    case Kind::OpaqueLabel:
+        rows.push_back(LabelRow{label, {8, 8}, {49, 17}, "目標数", Opaque, FollowPalette, {}});
+        break;
+    case Kind::Digit:
+        rows.push_back(
+            DigitRow{digit, {8, 8}, {48, 57}, "0", QColor(255, 128, 0), {"Small Fonts", 33.75, Bold}});
+        break;
+    case Kind::Panel:
+        rows.push_back(PanelRow{panel, {8, 8}, {161, 73}, QColor(255, 128, 0)});
+        break;
+    }
+    rows.push_back(ButtonRow{next, {8, 88}, {81, 25}, "中級", FollowPalette, {}, Enabled});
+    buildLayout(window, kTestWindow, rows);
+    for (QWidget *built : std::initializer_list<QWidget *>{button, box, text, label, digit, panel})
+        if (built)
+            control = built;
+    if (image)
+        control = image;
+    if (control->focusPolicy() & Qt::TabFocus)
+        setFocusOrder({control, next});
+}
+
+// Returns once every Press action made so far has had its turn: each is
+// queued, and the marker queued after them comes after them.
+void letQueuedPressesRun()
+{
+    bool ran = false;
+    QObject marker;
+    QMetaObject::invokeMethod(
+        &marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(ran);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
 
 class QtFormTest : public QObject
 {
@@ -40,21 +166,54 @@ private slots:
     void messageBoxShowsItsWholeTitle_data();
     void messageBoxShowsItsWholeTitle();
 
+    void returnPressesTheFocusedButtonAsSpaceDoes_data();
+    void returnPressesTheFocusedButtonAsSpaceDoes();
+    void buttonLockedWhileItsKeyIsDownTakesNoClick_data();
+    void buttonLockedWhileItsKeyIsDownTakesNoClick();
+    void tabFollowsTheFocusOrderGiven_data();
+    void tabFollowsTheFocusOrderGiven();
+    void focusShowsInsideTheFocusedControl_data();
+    void focusShowsInsideTheFocusedControl();
+    void captionsWithoutAFontOfTheirOwnFitWhateverTheDesktopFont_data();
+    void captionsWithoutAFontOfTheirOwnFitWhateverTheDesktopFont();
+    void pressActionsAreNeverMerged_data();
+    void pressActionsAreNeverMerged();
+    void pressThatOpensAMessageReturnsAtOnce();
+    void controlsReachAssistiveTechnology_data();
+    void controlsReachAssistiveTechnology();
+    void pictureInABoxHasItsOwnName();
+    void panelIsNoControlForAScreenReader();
+
     void layoutFaceMapsToInstalledFace_data();
     void layoutFaceMapsToInstalledFace();
     void japaneseTextHasGlyphs_data();
     void japaneseTextHasGlyphs();
 };
 
-void QtFormTest::initTestCase() { form::installFontSubstitutes(); }
+// As the programs start: the layout faces mapped, and the screen reader's
+// buttons installed.
+void QtFormTest::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    form::setUpApplication(*qobject_cast<QApplication *>(qApp), QStringLiteral("Test"));
+}
+
+// Waits, without running the event loop, until the timer is due in at most
+// that many milliseconds.
+static void waitUntilDueIn(const QTimer &timer, int milliseconds)
+{
+    while (timer.remainingTime() > milliseconds)
+        QTest::qSleep(1);
+}
 
 void QtFormTest::timerOnTwiceKeepsItsRhythm()
 {
     QObject owner;
     form::QtTimer timer(&owner, 200, true);
-    QTest::qSleep(100);
+    waitUntilDueIn(timer, 100);
+    const int dueBefore = timer.remainingTime();
     timer.setOn(true);
-    QVERIFY2(timer.remainingTime() < 150, "switching on again restarted the timer");
+    QVERIFY2(timer.remainingTime() <= dueBefore, "switching on again restarted the timer");
     QCOMPARE(timer.timerType(), Qt::PreciseTimer);
 }
 
@@ -76,7 +235,7 @@ void QtFormTest::timerOffStopsAtOnce()
     form::QtTimer timer(&owner, 10, true);
     int ticks = 0;
     connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    QTest::qSleep(30); // ticks are due now
+    waitUntilDueIn(timer, 0);
     timer.setOn(false);
     QCoreApplication::processEvents();
     QCOMPARE(ticks, 0);
@@ -87,11 +246,15 @@ void QtFormTest::intervalChangeWhileOnTakesEffect()
 {
     QObject owner;
     form::QtTimer timer(&owner, 200, true);
-    QTest::qSleep(100);
+    waitUntilDueIn(timer, 100);
+    QElapsedTimer sinceChange;
+    sinceChange.start();
     timer.setInterval(130);
     QVERIFY(timer.isActive());
     QCOMPARE(timer.interval(), 130);
-    QVERIFY2(timer.remainingTime() > 110, "the new pace counts from the change");
+    // Kept to the old pace it would be due in 100 ms less what has passed.
+    const int due = timer.remainingTime();
+    QVERIFY2(due + sinceChange.elapsed() >= 129, "the new pace counts from the change");
 }
 
 void QtFormTest::labelGivesBackTheTextLastSet()
@@ -213,6 +376,292 @@ void QtFormTest::messageBoxShowsItsWholeTitle()
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
     QVERIFY2(width >= titleWidth + 2 * 77,
              qPrintable(QString("%1 px for a %2-px title").arg(width).arg(titleWidth)));
+}
+
+void QtFormTest::returnPressesTheFocusedButtonAsSpaceDoes_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("repeats");
+    const std::pair<Kind, const char *> buttons[] = {{Kind::FacedButton, "button with a face"},
+                                                     {Kind::PlainButton, "button in the style's face"}};
+    for (const auto &[kind, name] : buttons) {
+        QTest::addRow("%s, Return", name) << kind << Qt::Key_Return << 0;
+        QTest::addRow("%s, Enter", name) << kind << Qt::Key_Enter << 0;
+        QTest::addRow("%s, Return held", name) << kind << Qt::Key_Return << 4;
+        QTest::addRow("%s, Enter held", name) << kind << Qt::Key_Enter << 4;
+    }
+}
+
+// One click per press, and a held key clicks as a held Space does: once.
+void QtFormTest::returnPressesTheFocusedButtonAsSpaceDoes()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, repeats);
+    OneOfAKind layout(kind);
+    QVERIFY(layout.open());
+    auto *button = qobject_cast<QPushButton *>(layout.control);
+    button->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+
+    form::testing::pressKeyThroughWindowSystem(layout.window, Qt::Key_Space, repeats);
+    QCOMPARE(clicks.count(), 1);
+    form::testing::pressKeyThroughWindowSystem(layout.window, key, repeats);
+    QCOMPARE(clicks.count(), 2);
+    QVERIFY(!button->isDown());
+}
+
+void QtFormTest::buttonLockedWhileItsKeyIsDownTakesNoClick_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+}
+
+// As a STOP that start disables while the key is down: the press took, and
+// the release is no click.
+void QtFormTest::buttonLockedWhileItsKeyIsDownTakesNoClick()
+{
+    QFETCH(Qt::Key, key);
+    OneOfAKind layout(Kind::FacedButton);
+    QVERIFY(layout.open());
+    auto *button = qobject_cast<QPushButton *>(layout.control);
+    button->setFocus(Qt::TabFocusReason);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyPress(layout.window.windowHandle(), key, modifiers);
+    QVERIFY(button->isDown());
+    button->setEnabled(false);
+    QTest::keyRelease(layout.window.windowHandle(), key, modifiers);
+    QCOMPARE(clicks.count(), 0);
+}
+
+void QtFormTest::tabFollowsTheFocusOrderGiven_data()
+{
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QString>("focusedAtOpen");
+    QTest::addColumn<QStringList>("visited");
+    QTest::newRow("the order given, not the order built")
+        << QStringList{"text box", "plain button", "picture box", "disabled button", "button with a face"}
+        << "text box"
+        << QStringList{"plain button", "picture box", "button with a face", "text box", "plain button"};
+    QTest::newRow("a disabled control first: the next has the focus at open")
+        << QStringList{"disabled button", "picture box", "button with a face", "text box", "plain button"}
+        << "picture box"
+        << QStringList{"button with a face", "text box", "plain button", "picture box", "button with a face"};
+}
+
+// Every kind of control in one layout, built in another order than the one
+// Tab follows; labels, images, digits and the panel take no focus at all.
+void QtFormTest::tabFollowsTheFocusOrderGiven()
+{
+    QFETCH(QStringList, order);
+    QFETCH(QString, focusedAtOpen);
+    QFETCH(QStringList, visited);
+    using namespace form;
+    PictureBox *box = nullptr;
+    QtImage *image = nullptr;
+    QtButton *faced = nullptr, *plain = nullptr, *disabled = nullptr;
+    QPushButton *panel = nullptr;
+    QtLabel *label = nullptr;
+    DigitLabel *digit = nullptr;
+    QtTextBox *text = nullptr;
+    // clang-format off
+    const Row rows[] = {
+        PictureRow{box,      {0, 0},    {100, 60}, "none", Qt::black, "コース", "部屋"},
+        ImageRow  {image,    box,       {8, 8},    {32, 32}, "none", "ゴキブリ"},
+        PanelRow  {panel,    {0, 64},   {100, 56}, QColor(255, 128, 0)},
+        ButtonRow {faced,    {8, 72},   {49, 31},  "STOP", QColor(255, 0, 0), {}, Enabled},
+        ButtonRow {plain,    {104, 0},  {81, 25},  "初級", FollowPalette,     {}, Enabled},
+        ButtonRow {disabled, {104, 30}, {81, 25},  "PUSH!!", QColor(0, 0, 255), {}, Disabled},
+        LabelRow  {label,    {104, 60}, {33, 17},  "残り", Transparent, Qt::black, {}},
+        DigitRow  {digit,    {140, 60}, {48, 57},  "0", QColor(255, 128, 0), {}},
+        TextBoxRow{text,     {104, 90}, {57, 25}},
+    };
+    // clang-format on
+    QWidget window;
+    buildLayout(window, kTestWindow, rows);
+    const QHash<QString, QWidget *> named{{"picture box", box},
+                                          {"button with a face", faced},
+                                          {"plain button", plain},
+                                          {"disabled button", disabled},
+                                          {"text box", text}};
+    const auto inOrder = [&](int place) { return named.value(order.at(place)); };
+    setFocusOrder({inOrder(0), inOrder(1), inOrder(2), inOrder(3), inOrder(4)});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QCOMPARE(QApplication::focusWidget(), named.value(focusedAtOpen));
+    QStringList names;
+    for (QWidget *stop : form::testing::visitedByTab(named.value(focusedAtOpen), int(visited.size())))
+        names << named.key(stop, QStringLiteral("something else"));
+    QCOMPARE(names, visited);
+}
+
+void QtFormTest::focusShowsInsideTheFocusedControl_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("button with a face") << Kind::FacedButton;
+    QTest::newRow("button in the style's face") << Kind::PlainButton;
+    QTest::newRow("picture box") << Kind::PictureBox;
+    QTest::newRow("text box") << Kind::TextBox;
+}
+
+// With the focus, the control looks otherwise, inside itself alone; once the
+// focus has gone on, it looks as it did without.
+void QtFormTest::focusShowsInsideTheFocusedControl()
+{
+    QFETCH(Kind, kind);
+    OneOfAKind layout(kind);
+    QVERIFY(layout.open());
+    QCOMPARE(form::testing::stopsNotShowingTheFocus(layout.window, {layout.control, layout.next}),
+             QStringList());
+}
+
+void QtFormTest::captionsWithoutAFontOfTheirOwnFitWhateverTheDesktopFont_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<double>("desktopPoints");
+    const std::pair<Kind, const char *> unfonted[] = {{Kind::InkedLabel, "label on the ground"},
+                                                      {Kind::OpaqueLabel, "opaque label"},
+                                                      {Kind::FacedButton, "button with a face"},
+                                                      {Kind::PlainButton, "button in the style's face"},
+                                                      {Kind::TextBox, "text box"}};
+    for (const auto &[kind, name] : unfonted)
+        for (double points : form::testing::kDesktopFontPoints)
+            QTest::addRow("%s, %g pt desktop", name, points) << kind << points;
+}
+
+// A platform theme sets the desktop's font before the window is built; the
+// controls whose layout names no font keep the layout's.
+void QtFormTest::captionsWithoutAFontOfTheirOwnFitWhateverTheDesktopFont()
+{
+    QFETCH(Kind, kind);
+    QFETCH(double, desktopPoints);
+    const form::testing::DesktopFont desktopFont(desktopPoints);
+    OneOfAKind layout(kind);
+    QVERIFY(layout.open());
+    QVERIFY(form::testing::captionFits(layout.control));
+}
+
+void QtFormTest::pressActionsAreNeverMerged_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("button with a face: twenty presses, twenty clicks") << Kind::FacedButton << true << 20;
+    QTest::newRow("button in the style's face: twenty presses, twenty clicks")
+        << Kind::PlainButton << true << 20;
+    QTest::newRow("disabled button: no press is a click") << Kind::FacedButton << false << 0;
+}
+
+// However fast a screen reader or a switch device presses, each Press
+// action is one click, as a mouse click would be.
+void QtFormTest::pressActionsAreNeverMerged()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, enabled);
+    QFETCH(int, clicks);
+    OneOfAKind layout(kind);
+    QVERIFY(layout.open());
+    auto *button = qobject_cast<QPushButton *>(layout.control);
+    button->setEnabled(enabled);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(form::testing::pressAction(button));
+    letQueuedPressesRun();
+    QCOMPARE(clicked.count(), clicks);
+}
+
+// A screen reader that waited for the click would freeze until the message
+// it opens is answered; presses on the window under the box are no clicks,
+// as mouse clicks are not.
+void QtFormTest::pressThatOpensAMessageReturnsAtOnce()
+{
+    OneOfAKind layout(Kind::FacedButton);
+    QVERIFY(layout.open());
+    form::QtForm form(&layout.window);
+    QWidget *button = layout.control;
+    int clicks = 0;
+    int answered = 0;
+    connect(qobject_cast<QPushButton *>(button), &QPushButton::clicked, &layout.window, [&] {
+        ++clicks;
+        form.showMessage("これで全部です。");
+        ++answered;
+    });
+    form::testing::MessageAnswerer answerer(50);
+    int clicksAtMessage = -1;
+    answerer.onShown = [&](QMessageBox *) {
+        clicksAtMessage = clicks;
+        form::testing::pressAction(button);
+    };
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(form::testing::pressAction(button));
+    QCOMPARE(clicks, 0);
+    QVERIFY(answerer.texts.isEmpty());
+
+    QTRY_COMPARE(answered, 1);
+    letQueuedPressesRun();
+    QCOMPARE(clicks, 1);
+    QCOMPARE(clicksAtMessage, 1);
+    QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
+    QCOMPARE(answerer.mostOpenAtOnce, 1);
+}
+
+void QtFormTest::controlsReachAssistiveTechnology_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("caption"); // set before it is read; empty: the layout's
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    // clang-format off
+    QTest::newRow("button with a face: its caption and description")
+        << Kind::FacedButton << "" << "STOP" << "リール1を止める";
+    QTest::newRow("button in the style's face: its caption") << Kind::PlainButton << "" << "初級" << "";
+    QTest::newRow("label: its caption") << Kind::InkedLabel << "" << "残り" << "";
+    QTest::newRow("label: the caption last set")
+        << Kind::InkedLabel << "12.0099999999998" << "12.0099999999998" << "";
+    QTest::newRow("digit: its caption") << Kind::Digit << "" << "0" << "";
+    QTest::newRow("digit: the caption last set") << Kind::Digit << "3" << "3" << "";
+    QTest::newRow("picture box: its name") << Kind::PictureBox << "" << "コース" << "";
+    QTest::newRow("image: its name") << Kind::Image << "" << "ゴキブリ" << "";
+    // clang-format on
+}
+
+void QtFormTest::controlsReachAssistiveTechnology()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    OneOfAKind layout(kind);
+    QVERIFY(layout.open());
+    if (!caption.isEmpty())
+        dynamic_cast<form::Label &>(*layout.control).setCaption(caption.toStdString());
+    QCOMPARE(form::testing::accessibleName(layout.control), name);
+    QCOMPARE(form::testing::accessibleDescription(layout.control), description);
+}
+
+// The picture a picture box shows has a name of its own, read inside the
+// box's.
+void QtFormTest::pictureInABoxHasItsOwnName()
+{
+    OneOfAKind layout(Kind::PictureBox);
+    QVERIFY(layout.open());
+    QVERIFY(form::testing::readsText(layout.control, QStringLiteral("部屋")));
+}
+
+// A command button used as a panel is decoration: a screen reader walking
+// the window meets the controls beside it, not the panel.
+void QtFormTest::panelIsNoControlForAScreenReader()
+{
+    OneOfAKind layout(Kind::Panel);
+    QVERIFY(layout.open());
+    const QList<QWidget *> read = form::testing::accessibleChildren(&layout.window);
+    QVERIFY(!read.contains(layout.control));
+    QVERIFY(read.contains(layout.next));
 }
 
 void QtFormTest::layoutFaceMapsToInstalledFace_data() { form::testing::addLayoutFaceRows(); }

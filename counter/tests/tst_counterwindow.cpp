@@ -20,8 +20,18 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+
 using form::testing::MessageAnswerer;
 using form::testing::widget;
+
+namespace {
+// What a row of the binding's table does with the window it is given.
+using CounterWindowCheck = std::function<void(counter::CounterWindow &)>;
+} // namespace
+
+Q_DECLARE_METATYPE(CounterWindowCheck)
 
 class CounterWindowTest : public QObject
 {
@@ -29,23 +39,16 @@ class CounterWindowTest : public QObject
 private slots:
     void initTestCase();
     void opensWithTheFocusInTheEmptyBox();
-    void tabFollowsTheLayoutOrder();
-    void everyTabStopShowsTheFocus();
-    void captionsFitWhateverTheDesktopFont_data();
-    void captionsFitWhateverTheDesktopFont();
+    void bindingServesTheWindow_data();
+    void bindingServesTheWindow();
     void followsADarkPalette();
-    void pressActionsAreNeverMerged();
-    void pressThatOpensTheMessageReturnsAtOnce();
     void textIsSharp_data();
     void textIsSharp();
     void typedTargetIsCountedUpTo_data();
     void typedTargetIsCountedUpTo();
-    void controlsReachAssistiveTechnology_data();
-    void controlsReachAssistiveTechnology();
+    void targetBoxIsNamedByItsLabel();
     void clicksWhileTheMessageIsOpenChangeNothing();
     void closeBoxEndsWithoutMessages();
-    void returnPressesTheCountButtonAsSpaceDoes_data();
-    void returnPressesTheCountButtonAsSpaceDoes();
     void returnAloneCountsToTheTargetAndAnswersTheMessage();
 
 private:
@@ -62,58 +65,67 @@ void CounterWindowTest::initTestCase()
     form::setUpApplication(*qobject_cast<QApplication *>(qApp), QStringLiteral("Tallyo"));
 }
 
-void CounterWindowTest::tabFollowsTheLayoutOrder()
+// What the Qt binding does for every window, each behaviour once here, on
+// this layout: each row starts with the window shown and active.
+void CounterWindowTest::bindingServesTheWindow_data()
 {
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::keyClicks(text1(window), "5"); // the count button takes the focus only once usable
-    QList<QWidget *> visited;
-    for (int i = 0; i < 2; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget();
-    }
-    QCOMPARE(visited, QList<QWidget *>({command1(window), text1(window)}));
+    QTest::addColumn<double>("desktopPoints"); // 0: the desktop's own font
+    QTest::addColumn<CounterWindowCheck>("check");
+    using counter::CounterWindow;
+    QTest::newRow("Space, Return and Enter on the count button count one each")
+        << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+               QTest::keyClicks(text1(window), "abc");
+               command1(window)->setFocus(Qt::TabFocusReason);
+               for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+                   form::testing::pressKeyThroughWindowSystem(window, key);
+               QCOMPARE(label1(window), QStringLiteral("3"));
+           });
+    QTest::newRow("Tab goes from the count button to the box")
+        << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+               QTest::keyClicks(text1(window), "5"); // the count button takes the focus only once usable
+               QCOMPARE(form::testing::visitedByTab(text1(window), 2),
+                        QList<QWidget *>({command1(window), text1(window)}));
+           });
+    QTest::newRow("every tab stop shows the focus") << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+        QTest::keyClicks(text1(window), "5");
+        QCOMPARE(form::testing::stopsNotShowingTheFocus(window, {command1(window), text1(window)}),
+                 QStringList());
+    });
+    QTest::newRow("captions without a font of their own fit a large desktop font")
+        << form::testing::kLargeDesktopFontPoints << CounterWindowCheck([](CounterWindow &window) {
+               const CounterWindow::Controls &c = window.controls();
+               for (QWidget *control : QList<QWidget *>{c.label2, c.text1, c.label3, c.label5, c.label4})
+                   QVERIFY2(form::testing::captionFits(control),
+                            qPrintable(form::testing::accessibleName(control)));
+           });
+    QTest::newRow("thirty Press actions count thirty")
+        << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+               QTest::keyClicks(text1(window), "abc");
+               for (int i = 0; i < 30; ++i)
+                   QVERIFY(form::testing::pressAction(command1(window)));
+               QTRY_COMPARE(label1(window), QStringLiteral("30"));
+           });
+    QTest::newRow("a screen reader reads the captions")
+        << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+               const CounterWindow::Controls &c = window.controls();
+               QCOMPARE(form::testing::accessibleName(c.command1), QStringLiteral("カウント+1"));
+               QCOMPARE(form::testing::accessibleName(c.label1), QStringLiteral("0"));
+               QCOMPARE(form::testing::accessibleName(c.label2), QStringLiteral("目標数"));
+           });
 }
 
-// At every stop of the focus chain the window shows where the focus is,
-// inside the control that has it, and nowhere else: the stop before shows
-// nothing once the focus has left it.
-void CounterWindowTest::everyTabStopShowsTheFocus()
-{
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::keyClicks(text1(window), "5"); // the count button takes the focus only once usable
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    const QImage unfocused = form::testing::grabWindow(window);
-    const QList<QWidget *> chain{command1(window), text1(window)};
-    chain.last()->setFocus();
-    for (QWidget *stop : chain) {
-        QTest::keyClick(&window, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), stop);
-        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
-        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleName(stop)));
-        QVERIFY2(stop->geometry().contains(shown), qPrintable(form::testing::accessibleName(stop)));
-    }
-}
-
-// A platform theme sets the desktop's font before the window is built; the
-// controls without a font of their own keep the layout's.
-void CounterWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
-
-void CounterWindowTest::captionsFitWhateverTheDesktopFont()
+void CounterWindowTest::bindingServesTheWindow()
 {
     QFETCH(double, desktopPoints);
-    const form::testing::DesktopFont desktopFont(desktopPoints);
+    QFETCH(CounterWindowCheck, check);
+    // A platform theme sets the desktop's font before the window is built.
+    std::optional<form::testing::DesktopFont> desktopFont;
+    if (desktopPoints > 0)
+        desktopFont.emplace(desktopPoints);
     counter::CounterWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const counter::CounterWindow::Controls &c = window.controls();
-    const QList<QWidget *> unfonted{c.label2, c.text1, c.label3, c.label5, c.label4};
-    for (QWidget *control : unfonted)
-        QVERIFY2(form::testing::captionFits(control), qPrintable(form::testing::accessibleName(control)));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    check(window);
 }
 
 // The window takes the desktop's colours, its labels and their ground too.
@@ -131,46 +143,6 @@ void CounterWindowTest::followsADarkPalette()
         QCOMPARE(form::testing::colourAt(picture, label->geometry().bottomRight()), ground);
         QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5, qPrintable(label->text()));
     }
-}
-
-// Each Press action is one click, however fast they come.
-void CounterWindowTest::pressActionsAreNeverMerged()
-{
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(form::testing::pressAction(command1(window)));
-    QTest::keyClicks(text1(window), "abc");
-    for (int i = 0; i < 30; ++i)
-        QVERIFY(form::testing::pressAction(command1(window)));
-    QTRY_COMPARE(label1(window), QStringLiteral("30"));
-}
-
-// A screen reader that waited for the click would freeze until the message
-// it opens is answered.
-void CounterWindowTest::pressThatOpensTheMessageReturnsAtOnce()
-{
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    MessageAnswerer answerer(50);
-    QStringList countAtMessage;
-    answerer.onShown = [&](QMessageBox *) {
-        countAtMessage << label1(window);
-        // Presses on the blocked window are no clicks, as mouse clicks are not.
-        form::testing::pressAction(command1(window));
-    };
-    QTest::keyClicks(text1(window), "2");
-    form::testing::pressAction(command1(window));
-    form::testing::pressAction(command1(window));
-    form::testing::pressAction(command1(window));
-    QVERIFY(answerer.texts.isEmpty());
-    QCOMPARE(label1(window), QStringLiteral("0"));
-
-    QTRY_VERIFY(!window.isVisible());
-    QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
-    QCOMPARE(countAtMessage, QStringList{"2"});
-    QCOMPARE(label1(window), QStringLiteral("2"));
 }
 
 void CounterWindowTest::textIsSharp_data()
@@ -272,22 +244,10 @@ void CounterWindowTest::typedTargetIsCountedUpTo()
     QCOMPARE(ended.count(), 0);
 }
 
-void CounterWindowTest::controlsReachAssistiveTechnology_data()
+// Its label names the box, as a screen reader reads a form.
+void CounterWindowTest::targetBoxIsNamedByItsLabel()
 {
-    QTest::addColumn<QWidget *>("control");
-    QTest::addColumn<QString>("name");
-    const counter::CounterWindow::Controls &c = shownWindow().controls();
-    QTest::newRow("count button") << widget(c.command1) << "カウント+1";
-    QTest::newRow("count") << widget(c.label1) << "0";
-    QTest::newRow("目標数") << widget(c.label2) << "目標数";
-    QTest::newRow("target box, named by its label") << widget(c.text1) << "目標数";
-}
-
-void CounterWindowTest::controlsReachAssistiveTechnology()
-{
-    QFETCH(QWidget *, control);
-    QFETCH(QString, name);
-    QCOMPARE(form::testing::accessibleName(control), name);
+    QCOMPARE(form::testing::accessibleName(shownWindow().controls().text1), QStringLiteral("目標数"));
 }
 
 void CounterWindowTest::clicksWhileTheMessageIsOpenChangeNothing()
@@ -321,40 +281,9 @@ void CounterWindowTest::closeBoxEndsWithoutMessages()
     form::testing::clickThroughWindowSystem(command1(window));
     form::testing::closeFromCloseBox(window);
     QVERIFY(!window.isVisible());
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QVERIFY(answerer.texts.isEmpty());
     QCOMPARE(beeped.count(), 0);
-}
-
-void CounterWindowTest::returnPressesTheCountButtonAsSpaceDoes_data()
-{
-    QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<int>("repeats");
-    QTest::newRow("Return, tapped") << Qt::Key_Return << 0;
-    QTest::newRow("Enter, tapped") << Qt::Key_Enter << 0;
-    QTest::newRow("Return, held") << Qt::Key_Return << 4;
-    QTest::newRow("Enter, held") << Qt::Key_Enter << 4;
-}
-
-// One click per press, and a held key clicks as a held Space does.
-void CounterWindowTest::returnPressesTheCountButtonAsSpaceDoes()
-{
-    QFETCH(Qt::Key, key);
-    QFETCH(int, repeats);
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::keyClicks(text1(window), "abc");
-    QTest::keyClick(&window, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), command1(window));
-    QSignalSpy clicks(command1(window), &QPushButton::clicked);
-
-    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
-    const int bySpace = int(clicks.count());
-    QCOMPARE(bySpace, 1);
-    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
-    QCOMPARE(clicks.count() - bySpace, bySpace);
-    QCOMPARE(label1(window), QStringLiteral("2"));
 }
 
 // Type 2, Tab, Return, Return: the count reaches the target, and Return

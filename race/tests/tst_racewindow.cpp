@@ -17,8 +17,24 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+
 using form::testing::MessageAnswerer;
 using form::testing::widget;
+
+namespace {
+
+// Until the next level click the can stays where it is, the chase on or off:
+// a test whose ending rests on the pushes alone must not race its timer.
+void holdTheChaseStill(const race::RaceWindow &window) { window.controls().timer1->setInterval(0); }
+
+// What a row of the binding's table does with the window it is given.
+using RaceWindowCheck = std::function<void(race::RaceWindow &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(RaceWindowCheck)
 
 class RaceWindowTest : public QObject
 {
@@ -30,12 +46,9 @@ private slots:
     void timersAsLaidOut();
     void levelSetsTheChaseTimer_data();
     void levelSetsTheChaseTimer();
-    void tabFollowsTheLayoutOrder();
-    void everyTabStopShowsTheFocus();
-    void captionsFitWhateverTheDesktopFont_data();
-    void captionsFitWhateverTheDesktopFont();
+    void bindingServesTheWindow_data();
+    void bindingServesTheWindow();
     void labelsKeepTheirInkUnderADarkPalette();
-    void pressActionsAreNeverMerged();
     void layoutColoursWhereTheyBelong_data();
     void layoutColoursWhereTheyBelong();
     void picturesAndTextAreSharp_data();
@@ -46,14 +59,12 @@ private slots:
     void escapeNeedsTheFinishLine();
     void gradeFollowsTheClock_data();
     void gradeFollowsTheClock();
-    void controlsReachAssistiveTechnology_data();
-    void controlsReachAssistiveTechnology();
+    void trackAndSpritesAreNamedForAScreenReader_data();
+    void trackAndSpritesAreNamedForAScreenReader();
     void pushesThroughTheWindowSystemAreNeverLost();
     void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxDuringTheRaceEndsWithoutMessages();
     void messageHeldOpenLetsNoTickThrough();
-    void returnPressesTheFocusedButtonAsSpaceDoes_data();
-    void returnPressesTheFocusedButtonAsSpaceDoes();
 
 private:
     form::testing::ShownWindow<race::RaceWindow> shownWindow;
@@ -128,62 +139,78 @@ void RaceWindowTest::levelSetsTheChaseTimer()
     QCOMPARE(c.timer3->interval(), 10);
 }
 
-void RaceWindowTest::tabFollowsTheLayoutOrder()
+// What the Qt binding does for every window, each behaviour once here, on
+// this layout: each row starts with the window shown and active.
+void RaceWindowTest::bindingServesTheWindow_data()
 {
-    race::RaceWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const race::RaceWindow::Controls &c = window.controls();
-    QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
-    c.picture1->setFocus();
-    QList<QWidget *> visited;
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget();
-    }
-    QCOMPARE(visited, QList<QWidget *>({c.command1, c.command2, c.command3, c.command4, c.picture1}));
+    QTest::addColumn<double>("desktopPoints"); // 0: the desktop's own font
+    QTest::addColumn<RaceWindowCheck>("check");
+    using race::RaceWindow;
+    QTest::newRow("Space, Return and Enter on PUSH!! push a step each")
+        << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+               const RaceWindow::Controls &c = window.controls();
+               QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
+               holdTheChaseStill(window);
+               c.command1->setFocus(Qt::TabFocusReason);
+               for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+                   form::testing::pressKeyThroughWindowSystem(window, key);
+               QCOMPARE(window.state().playerX, 51.0f);
+           });
+    QTest::newRow("Tab goes from the track to PUSH!! and the levels")
+        << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+               const RaceWindow::Controls &c = window.controls();
+               QTest::mouseClick(c.command2, Qt::LeftButton);
+               QCOMPARE(form::testing::visitedByTab(c.command4, 5),
+                        QList<QWidget *>({c.picture1, c.command1, c.command2, c.command3, c.command4}));
+           });
+    QTest::newRow("every tab stop shows the focus, the track's over the room")
+        << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+               const RaceWindow::Controls &c = window.controls();
+               QTest::mouseClick(c.command2, Qt::LeftButton);
+               QCOMPARE(form::testing::stopsNotShowingTheFocus(window, {c.picture1, c.command1, c.command2,
+                                                                        c.command3, c.command4}),
+                        QStringList());
+           });
+    QTest::newRow("captions without a font of their own fit a large desktop font")
+        << form::testing::kLargeDesktopFontPoints << RaceWindowCheck([](RaceWindow &window) {
+               const RaceWindow::Controls &c = window.controls();
+               for (QWidget *control : QList<QWidget *>{c.command2, c.command3, c.command4, c.label2})
+                   QVERIFY2(form::testing::captionFits(control),
+                            qPrintable(form::testing::accessibleName(control)));
+           });
+    QTest::newRow("twenty Press actions on PUSH!! are twenty steps")
+        << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+               const RaceWindow::Controls &c = window.controls();
+               QVERIFY(form::testing::pressAction(c.command3));
+               QTRY_VERIFY(c.command1->isEnabled());
+               QCOMPARE(c.timer1->interval(), 170);
+               holdTheChaseStill(window);
+               for (int i = 0; i < 20; ++i)
+                   QVERIFY(form::testing::pressAction(c.command1));
+               QTRY_COMPARE(window.state().playerX, 68.0f);
+               QCOMPARE(c.image1->x(), 68);
+           });
+    QTest::newRow("a screen reader reads the captions") << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+        const RaceWindow::Controls &c = window.controls();
+        QCOMPARE(form::testing::accessibleName(c.command1), QStringLiteral("PUSH!!"));
+        QCOMPARE(form::testing::accessibleName(c.command4), QStringLiteral("上級"));
+        QCOMPARE(form::testing::accessibleName(c.label1), QStringLiteral("TIME"));
+        QCOMPARE(form::testing::accessibleName(c.label2), QStringLiteral("秒"));
+    });
 }
 
-// At every stop of the focus chain the window shows where the focus is,
-// inside the control that has it, and nowhere else: the stop before shows
-// nothing once the focus has left it.
-void RaceWindowTest::everyTabStopShowsTheFocus()
-{
-    race::RaceWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const race::RaceWindow::Controls &c = window.controls();
-    QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    const QImage unfocused = form::testing::grabWindow(window);
-    const QList<QWidget *> chain{c.picture1, c.command1, c.command2, c.command3, c.command4};
-    chain.last()->setFocus();
-    for (QWidget *stop : chain) {
-        QTest::keyClick(&window, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), stop);
-        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
-        const QRect inside(stop->mapTo(&window, stop->contentsRect().topLeft()), stop->contentsRect().size());
-        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleName(stop)));
-        QVERIFY2(inside.contains(shown), qPrintable(form::testing::accessibleName(stop)));
-    }
-}
-
-// A platform theme sets the desktop's font before the window is built; the
-// controls without a font of their own keep the layout's.
-void RaceWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
-
-void RaceWindowTest::captionsFitWhateverTheDesktopFont()
+void RaceWindowTest::bindingServesTheWindow()
 {
     QFETCH(double, desktopPoints);
-    const form::testing::DesktopFont desktopFont(desktopPoints);
+    QFETCH(RaceWindowCheck, check);
+    // A platform theme sets the desktop's font before the window is built.
+    std::optional<form::testing::DesktopFont> desktopFont;
+    if (desktopPoints > 0)
+        desktopFont.emplace(desktopPoints);
     race::RaceWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const race::RaceWindow::Controls &c = window.controls();
-    const QList<QWidget *> unfonted{c.command2, c.command3, c.command4, c.label2};
-    for (QWidget *control : unfonted)
-        QVERIFY2(form::testing::captionFits(control), qPrintable(form::testing::accessibleName(control)));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    check(window);
 }
 
 void RaceWindowTest::labelsKeepTheirInkUnderADarkPalette()
@@ -198,22 +225,6 @@ void RaceWindowTest::labelsKeepTheirInkUnderADarkPalette()
     for (const QImage &grab : {picture, running})
         for (QLabel *label : QList<QLabel *>{window.controls().label1, window.controls().label2})
             QVERIFY2(form::testing::textContrast(grab, label->geometry()) >= 4.5, qPrintable(label->text()));
-}
-
-// Each Press action is one click, however fast they come.
-void RaceWindowTest::pressActionsAreNeverMerged()
-{
-    race::RaceWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const race::RaceWindow::Controls &c = window.controls();
-    QVERIFY(form::testing::pressAction(c.command3));
-    QTRY_VERIFY(c.command1->isEnabled());
-    for (int i = 0; i < 20; ++i)
-        QVERIFY(form::testing::pressAction(c.command1));
-    QTRY_COMPARE(window.state().playerX, 68.0f);
-    QCOMPARE(c.image1->x(), 68);
-    QCOMPARE(c.timer1->interval(), 170);
 }
 
 void RaceWindowTest::layoutColoursWhereTheyBelong_data()
@@ -268,7 +279,8 @@ void RaceWindowTest::pushTakesNoClickBeforeALevel()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget *cockroach = window.controls().image1;
     QTest::mouseClick(window.controls().command1, Qt::LeftButton);
-    QTest::qWait(100);
+    QVERIFY(!window.controls().timer1->isOn());
+    QVERIFY(!window.controls().timer3->isOn());
     QCOMPARE(window.state().playerX, 48.0f);
     QCOMPARE(cockroach->x(), 48);
     QCOMPARE(window.controls().label1->text(), QStringLiteral("TIME"));
@@ -288,23 +300,25 @@ void RaceWindowTest::wonRaceShowsItsMessagesAndEndsTheProgram()
     QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
     MessageAnswerer answerer;
 
-    QTest::mouseClick(window.controls().command2, Qt::LeftButton);
-    QPushButton *push = window.controls().command1;
-    QTest::mouseClick(push, Qt::LeftButton);
-    QTRY_VERIFY(window.controls().label1->text() != QStringLiteral("TIME"));
+    const race::RaceWindow::Controls &c = window.controls();
+    QTest::mouseClick(c.command2, Qt::LeftButton);
+    holdTheChaseStill(window);
+    QTest::mouseClick(c.command1, Qt::LeftButton);
+    // The clock's own ticks, then none: the time shown is the time told.
+    QTRY_VERIFY(c.label1->text() != QStringLiteral("TIME"));
+    c.timer3->setInterval(0);
     for (int i = 1; i < 52; ++i)
-        QTest::mouseClick(push, Qt::LeftButton);
+        QTest::mouseClick(c.command1, Qt::LeftButton);
     QCOMPARE(window.state().playerX, 100.0f);
 
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(answerer.texts.size(), 5);
     QCOMPARE(answerer.texts.at(0), QStringLiteral("(=￣▽￣=)Ｖ やったね"));
     QCOMPARE(answerer.texts.at(1), QStringLiteral("こうしてゴキブリ君は殺虫地獄から逃げ出せました"));
-    QVERIFY2(answerer.texts.at(2).startsWith("TIME=0."), qPrintable(answerer.texts.at(2)));
+    QCOMPARE(answerer.texts.at(2), "TIME=" + c.label1->text());
     QCOMPARE(answerer.texts.at(3), QStringLiteral("評価、、、、、、、、"));
     QCOMPARE(answerer.texts.at(4), QStringLiteral("ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!"));
     QCOMPARE(answerer.titles, QStringList(5, QStringLiteral("Scurrix")));
-    QCOMPARE(answerer.texts.at(2), "TIME=" + window.controls().label1->text());
 }
 
 void RaceWindowTest::lostRaceSaysGameOverAndCloses()
@@ -343,6 +357,7 @@ void RaceWindowTest::escapeNeedsTheFinishLine()
     MessageAnswerer answerer;
     const race::RaceWindow::Controls &c = window.controls();
     QTest::mouseClick(c.command2, Qt::LeftButton);
+    holdTheChaseStill(window);
     for (int i = 0; i < 51; ++i)
         QTest::mouseClick(c.command1, Qt::LeftButton);
     QSignalSpy referee(c.timer2, &QTimer::timeout);
@@ -378,6 +393,7 @@ void RaceWindowTest::gradeFollowsTheClock()
     MessageAnswerer answerer;
     const race::RaceWindow::Controls &c = window.controls();
     QTest::mouseClick(c.command2, Qt::LeftButton);
+    holdTheChaseStill(window);
     c.timer3->setInterval(0);
     for (int i = 0; i < 51; ++i)
         QTest::mouseClick(c.command1, Qt::LeftButton);
@@ -391,23 +407,18 @@ void RaceWindowTest::gradeFollowsTheClock()
     QCOMPARE(answerer.texts.at(4), grade);
 }
 
-void RaceWindowTest::controlsReachAssistiveTechnology_data()
+// The names the layout gives where there is no caption to read.
+void RaceWindowTest::trackAndSpritesAreNamedForAScreenReader_data()
 {
     QTest::addColumn<QWidget *>("control");
     QTest::addColumn<QString>("name");
     const race::RaceWindow::Controls &c = shownWindow().controls();
-    QTest::newRow("push") << widget(c.command1) << "PUSH!!";
-    QTest::newRow("初級") << widget(c.command2) << "初級";
-    QTest::newRow("中級") << widget(c.command3) << "中級";
-    QTest::newRow("上級") << widget(c.command4) << "上級";
-    QTest::newRow("time") << widget(c.label1) << "TIME";
-    QTest::newRow("秒") << widget(c.label2) << "秒";
     QTest::newRow("track") << widget(c.picture1) << "コース";
     QTest::newRow("cockroach") << widget(c.image1) << "ゴキブリ";
     QTest::newRow("spray can") << widget(c.image2) << "殺虫スプレー";
 }
 
-void RaceWindowTest::controlsReachAssistiveTechnology()
+void RaceWindowTest::trackAndSpritesAreNamedForAScreenReader()
 {
     QFETCH(QWidget *, control);
     QFETCH(QString, name);
@@ -420,6 +431,7 @@ void RaceWindowTest::pushesThroughTheWindowSystemAreNeverLost()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     form::testing::clickThroughWindowSystem(window.controls().command2);
+    holdTheChaseStill(window);
     for (int i = 0; i < 40; ++i)
         form::testing::clickThroughWindowSystem(window.controls().command1);
     QCOMPARE(window.state().playerX, 88.0f);
@@ -444,6 +456,7 @@ void RaceWindowTest::clicksWhileAMessageIsOpenChangeNothing()
         }
     };
     form::testing::clickThroughWindowSystem(window.controls().command2);
+    holdTheChaseStill(window);
     for (int i = 0; i < 52; ++i)
         form::testing::clickThroughWindowSystem(window.controls().command1);
 
@@ -452,7 +465,7 @@ void RaceWindowTest::clicksWhileAMessageIsOpenChangeNothing()
     QCOMPARE(answerer.mostOpenAtOnce, 1);
     QCOMPARE(playerAtFirstMessage, 100.0f);
     QCOMPARE(window.state().playerX, 100.0f);
-    QCOMPARE(window.controls().timer1->interval(), 200);
+    QCOMPARE(window.controls().timer1->interval(), 0); // no level click came through
 }
 
 void RaceWindowTest::closeBoxDuringTheRaceEndsWithoutMessages()
@@ -468,9 +481,9 @@ void RaceWindowTest::closeBoxDuringTheRaceEndsWithoutMessages()
     form::testing::closeFromCloseBox(window);
     QVERIFY(!window.isVisible());
     const race::RaceWindow::Controls &c = window.controls();
-    QCOMPARE(QList<bool>({c.timer1->isActive(), c.timer2->isActive(), c.timer3->isActive()}),
+    QCOMPARE(QList<bool>({c.timer1->isOn(), c.timer2->isOn(), c.timer3->isOn()}),
              QList<bool>({false, false, false}));
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     QVERIFY(answerer.texts.isEmpty());
 }
 
@@ -503,46 +516,6 @@ void RaceWindowTest::messageHeldOpenLetsNoTickThrough()
     QCOMPARE(answerer.mostOpenAtOnce, 1);
     QVERIFY(!changedWhileOpen);
     QCOMPARE(window.state().chaserX, atFirstMessage.chaserX);
-}
-
-void RaceWindowTest::returnPressesTheFocusedButtonAsSpaceDoes_data()
-{
-    QTest::addColumn<int>("button"); // 1 to 4: Command1 to Command4
-    QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<int>("repeats");
-    const char *const names[] = {"PUSH!!", "初級", "中級", "上級"};
-    for (int button = 1; button <= 4; ++button) {
-        QTest::addRow("%s, Return", names[button - 1]) << button << Qt::Key_Return << 0;
-        QTest::addRow("%s, Enter", names[button - 1]) << button << Qt::Key_Enter << 0;
-    }
-    QTest::newRow("PUSH!!, Return held") << 1 << Qt::Key_Return << 4;
-    QTest::newRow("上級, Enter held") << 4 << Qt::Key_Enter << 4;
-}
-
-// One click per press, and a held key clicks as a held Space does: a push
-// is one step whatever the key.
-void RaceWindowTest::returnPressesTheFocusedButtonAsSpaceDoes()
-{
-    QFETCH(int, button);
-    QFETCH(Qt::Key, key);
-    QFETCH(int, repeats);
-    race::RaceWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const race::RaceWindow::Controls &c = window.controls();
-    QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
-    QPushButton *const buttons[] = {c.command1, c.command2, c.command3, c.command4};
-    QPushButton *pressed = buttons[button - 1];
-    pressed->setFocus(Qt::TabFocusReason);
-    QSignalSpy clicks(pressed, &QPushButton::clicked);
-
-    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
-    const int bySpace = int(clicks.count());
-    QCOMPARE(bySpace, 1);
-    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
-    QCOMPARE(clicks.count() - bySpace, bySpace);
-    if (pressed == c.command1)
-        QCOMPARE(window.state().playerX, 48.0f + 2 * bySpace);
 }
 
 QTEST_MAIN(RaceWindowTest)

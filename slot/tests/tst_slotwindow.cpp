@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+
 using form::testing::MessageAnswerer;
 using form::testing::widget;
 
@@ -55,7 +58,12 @@ void holdReelsStill(const slot::SlotWindow &window)
         timer->setInterval(0);
 }
 
+// What a row of the binding's table does with the window it is given.
+using SlotWindowCheck = std::function<void(slot::SlotWindow &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(SlotWindowCheck)
 
 class SlotWindowTest : public QObject
 {
@@ -65,13 +73,12 @@ private slots:
     void opensAsLaidOut();
     void timersAsLaidOut_data();
     void timersAsLaidOut();
-    void captionsFitWhateverTheDesktopFont_data();
-    void captionsFitWhateverTheDesktopFont();
+    void bindingServesTheWindow_data();
+    void bindingServesTheWindow();
     void labelsKeepTheirInkUnderADarkPalette();
     void panelIsNoControlForAScreenReader();
     void stopButtonsNameTheirReel_data();
     void stopButtonsNameTheirReel();
-    void pressActionsAreNeverMerged();
     void maximizeIsTakenBack();
     void controlOnTopAt_data();
     void controlOnTopAt();
@@ -84,18 +91,11 @@ private slots:
     void digitsLookAsALabelDrawsThem();
     void screenKeepsNothingOfAnEarlierDigit_data();
     void screenKeepsNothingOfAnEarlierDigit();
-    void tabFollowsTheLayoutOrder();
-    void everyTabStopShowsTheFocus();
     void wholeRoundThroughClicks();
     void nothingTicksOrBeepsWhileAMessageIsOpen_data();
     void nothingTicksOrBeepsWhileAMessageIsOpen();
-    void controlsReachAssistiveTechnology_data();
-    void controlsReachAssistiveTechnology();
     void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxWhileSpinningEndsWithoutMessages();
-    void returnPressesTheFocusedButtonAsSpaceDoes_data();
-    void returnPressesTheFocusedButtonAsSpaceDoes();
-    void returnHeldOnAStopThatStartLocksClicksNothing();
 
 private:
     form::testing::ShownWindow<slot::SlotWindow> shownWindow;
@@ -134,23 +134,87 @@ void SlotWindowTest::timersAsLaidOut()
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
 }
 
-// A platform theme sets the desktop's font before the window is built; the
-// controls without a font of their own keep the layout's.
-void SlotWindowTest::captionsFitWhateverTheDesktopFont_data() { form::testing::addDesktopFontRows(); }
+// What the Qt binding does for every window, each behaviour once here, on
+// this layout: each row starts with the window shown and active.
+void SlotWindowTest::bindingServesTheWindow_data()
+{
+    QTest::addColumn<double>("desktopPoints"); // 0: the desktop's own font
+    QTest::addColumn<SlotWindowCheck>("check");
+    using slot::SlotWindow;
+    QTest::newRow("Space, Return and Enter on start cost a credit each")
+        << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+               QCOMPARE(QApplication::focusWidget(), window.controls().command1);
+               for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+                   form::testing::pressKeyThroughWindowSystem(window, key);
+               QCOMPARE(window.controls().label4->text(), QStringLiteral("7"));
+           });
+    QTest::newRow("Tab goes from start to the second, third and first STOP")
+        << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+               const SlotWindow::Controls &c = window.controls();
+               // With every STOP usable, Tab visits all four buttons.
+               for (QPushButton *button : {c.command1, c.command2, c.command3})
+                   click(button);
+               QCOMPARE(form::testing::visitedByTab(c.command2, 4),
+                        QList<QWidget *>({c.command1, c.command3, c.command4, c.command2}));
+           });
+    QTest::newRow("every tab stop shows the focus") << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+        const SlotWindow::Controls &c = window.controls();
+        // A whole round on reels held at 0 0 0 leaves every STOP usable, the
+        // reels still and the fever's box answered; the box took the window's
+        // activation with it.
+        MessageAnswerer answerer;
+        holdReelsStill(window);
+        for (QPushButton *button : {c.command1, c.command2, c.command3, c.command4})
+            click(button);
+        QCOMPARE(answerer.texts, QStringList{kFever});
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(form::testing::stopsNotShowingTheFocus(window,
+                                                        {c.command1, c.command3, c.command4, c.command2}),
+                 QStringList());
+    });
+    QTest::newRow("captions without a font of their own fit a large desktop font")
+        << form::testing::kLargeDesktopFontPoints << SlotWindowCheck([](SlotWindow &window) {
+               const SlotWindow::Controls &c = window.controls();
+               for (QWidget *control :
+                    QList<QWidget *>{c.command2, c.command3, c.command4, c.command1, c.label5, c.label6})
+                   QVERIFY2(form::testing::captionFits(control),
+                            qPrintable(form::testing::accessibleName(control)));
+               // "残り" ends before the credits begin.
+               QVERIFY(c.label5->x() + c.label5->fontMetrics().horizontalAdvance(c.label5->text())
+                       <= c.label4->x());
+           });
+    QTest::newRow("six Press actions on start cost six credits")
+        << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+               const SlotWindow::Controls &c = window.controls();
+               for (int i = 0; i < 6; ++i)
+                   QVERIFY(form::testing::pressAction(c.command1));
+               QTRY_COMPARE(c.label4->text(), QStringLiteral("4"));
+               QCOMPARE(window.state().credits, 4);
+           });
+    QTest::newRow("a screen reader reads the captions and the digits")
+        << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+               const SlotWindow::Controls &c = window.controls();
+               QCOMPARE(form::testing::accessibleName(c.command1), QStringLiteral("start"));
+               QCOMPARE(form::testing::accessibleName(c.command2), QStringLiteral("STOP"));
+               QCOMPARE(form::testing::accessibleName(c.label1), QStringLiteral("0"));
+               QCOMPARE(form::testing::accessibleName(c.label4), QStringLiteral("10"));
+               QCOMPARE(form::testing::accessibleName(c.label5), QStringLiteral("残り"));
+           });
+}
 
-void SlotWindowTest::captionsFitWhateverTheDesktopFont()
+void SlotWindowTest::bindingServesTheWindow()
 {
     QFETCH(double, desktopPoints);
-    const form::testing::DesktopFont desktopFont(desktopPoints);
+    QFETCH(SlotWindowCheck, check);
+    // A platform theme sets the desktop's font before the window is built.
+    std::optional<form::testing::DesktopFont> desktopFont;
+    if (desktopPoints > 0)
+        desktopFont.emplace(desktopPoints);
     slot::SlotWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const slot::SlotWindow::Controls &c = window.controls();
-    const QList<QWidget *> unfonted{c.command2, c.command3, c.command4, c.command1, c.label5, c.label6};
-    for (QWidget *control : unfonted)
-        QVERIFY2(form::testing::captionFits(control), qPrintable(form::testing::accessibleName(control)));
-    // "残り" ends before the credits begin.
-    QVERIFY(c.label5->x() + c.label5->fontMetrics().horizontalAdvance(c.label5->text()) <= c.label4->x());
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    check(window);
 }
 
 void SlotWindowTest::labelsKeepTheirInkUnderADarkPalette()
@@ -190,24 +254,6 @@ void SlotWindowTest::stopButtonsNameTheirReel()
     QFETCH(QString, description);
     QCOMPARE(form::testing::accessibleName(stop), QStringLiteral("STOP"));
     QCOMPARE(form::testing::accessibleDescription(stop), description);
-}
-
-// Each Press action is one click, however fast they come.
-void SlotWindowTest::pressActionsAreNeverMerged()
-{
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const slot::SlotWindow::Controls &c = window.controls();
-    for (int i = 0; i < 6; ++i)
-        QVERIFY(form::testing::pressAction(c.command1));
-    QTRY_COMPARE(c.label4->text(), QStringLiteral("4"));
-    // A press on a STOP not yet usable is no click either.
-    QVERIFY(form::testing::pressAction(c.command3));
-    QVERIFY(form::testing::pressAction(c.command2));
-    QTRY_VERIFY(c.command3->isEnabled());
-    QVERIFY(c.timer2->isActive());
-    QVERIFY(!c.timer1->isActive());
 }
 
 // Qt's own title bar on Wayland offers a maximize button on any window.
@@ -258,7 +304,7 @@ void SlotWindowTest::opensAsLaidOut()
     QSignalSpy beeps(&window.form(), &form::QtForm::beeped);
     click(window.controls().command5);
     click(window.controls().command2);
-    QTest::qWait(150);
+    QVERIFY(!anyReelTimerActive(window));
     QCOMPARE(digits(window), QStringList({"0", "0", "0"}));
     QCOMPARE(window.controls().label4->text(), QStringLiteral("10"));
     QCOMPARE(beeps.count(), 0);
@@ -453,55 +499,6 @@ void SlotWindowTest::screenKeepsNothingOfAnEarlierDigit()
     QCOMPARE(form::testing::differingArea(onScreen, drawn), QRect());
 }
 
-void SlotWindowTest::tabFollowsTheLayoutOrder()
-{
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    // With every STOP usable, Tab visits all four buttons.
-    click(window.controls().command1);
-    click(window.controls().command2);
-    click(window.controls().command3);
-    window.controls().command1->setFocus();
-    QList<QWidget *> visited;
-    for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        visited << QApplication::focusWidget();
-    }
-    const slot::SlotWindow::Controls &c = window.controls();
-    QCOMPARE(visited, QList<QWidget *>({c.command3, c.command4, c.command2, c.command1}));
-}
-
-// At every stop of the focus chain the window shows where the focus is,
-// inside the control that has it, and nowhere else: the stop before shows
-// nothing once the focus has left it.
-void SlotWindowTest::everyTabStopShowsTheFocus()
-{
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    MessageAnswerer answerer;
-    const slot::SlotWindow::Controls &c = window.controls();
-    // A whole round leaves every STOP usable and the reels still; the fever
-    // it may bring takes the window's activation with its box.
-    for (QPushButton *button : {c.command1, c.command2, c.command3, c.command4})
-        click(button);
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    const QImage unfocused = form::testing::grabWindow(window);
-    const QList<QWidget *> chain{c.command1, c.command3, c.command4, c.command2};
-    chain.last()->setFocus();
-    for (QWidget *stop : chain) {
-        QTest::keyClick(&window, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), stop);
-        const QRect shown = form::testing::differingArea(form::testing::grabWindow(window), unfocused);
-        QVERIFY2(!shown.isEmpty(), qPrintable(form::testing::accessibleDescription(stop)));
-        QVERIFY2(stop->geometry().contains(shown), qPrintable(form::testing::accessibleDescription(stop)));
-    }
-}
-
 void SlotWindowTest::wholeRoundThroughClicks()
 {
     slot::SlotWindow window;
@@ -537,7 +534,7 @@ void SlotWindowTest::wholeRoundThroughClicks()
     QVERIFY(window.isVisible());
 
     const int beepsAfterRound = beeps.count();
-    QTest::qWait(150);
+    QCoreApplication::processEvents();
     QCOMPARE(digits(window), stopped);
     QCOMPARE(beeps.count(), beepsAfterRound);
 }
@@ -602,27 +599,6 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen()
     QCOMPARE(window.isVisible(), !closes);
 }
 
-void SlotWindowTest::controlsReachAssistiveTechnology_data()
-{
-    QTest::addColumn<QWidget *>("control");
-    QTest::addColumn<QString>("name");
-    const slot::SlotWindow::Controls &c = shownWindow().controls();
-    QTest::newRow("start") << widget(c.command1) << "start";
-    QTest::newRow("first STOP") << widget(c.command2) << "STOP";
-    QTest::newRow("reel 1") << widget(c.label1) << "0";
-    QTest::newRow("reel 2") << widget(c.label2) << "0";
-    QTest::newRow("reel 3") << widget(c.label3) << "0";
-    QTest::newRow("credits") << widget(c.label4) << "10";
-    QTest::newRow("残り") << widget(c.label5) << "残り";
-}
-
-void SlotWindowTest::controlsReachAssistiveTechnology()
-{
-    QFETCH(QWidget *, control);
-    QFETCH(QString, name);
-    QCOMPARE(form::testing::accessibleName(control), name);
-}
-
 void SlotWindowTest::clicksWhileAMessageIsOpenChangeNothing()
 {
     slot::SlotWindow window;
@@ -668,68 +644,9 @@ void SlotWindowTest::closeBoxWhileSpinningEndsWithoutMessages()
     QVERIFY(!window.isVisible());
     QVERIFY(!anyReelTimerActive(window));
     const int beepsAtClose = beeps.count();
-    QTest::qWait(200);
+    QCoreApplication::processEvents();
     QCOMPARE(beeps.count(), beepsAtClose);
     QVERIFY(answerer.texts.isEmpty());
-}
-
-void SlotWindowTest::returnPressesTheFocusedButtonAsSpaceDoes_data()
-{
-    QTest::addColumn<int>("button"); // 1 to 4: Command1 to Command4
-    QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<int>("repeats");
-    const char *const names[] = {"start", "first STOP", "second STOP", "third STOP"};
-    for (int button = 1; button <= 4; ++button) {
-        QTest::addRow("%s, Return", names[button - 1]) << button << Qt::Key_Return << 0;
-        QTest::addRow("%s, Enter", names[button - 1]) << button << Qt::Key_Enter << 0;
-    }
-    QTest::newRow("start, Return held") << 1 << Qt::Key_Return << 4;
-    QTest::newRow("third STOP, Enter held") << 4 << Qt::Key_Enter << 4;
-}
-
-// One click per press, and a held key clicks as a held Space does.
-void SlotWindowTest::returnPressesTheFocusedButtonAsSpaceDoes()
-{
-    QFETCH(int, button);
-    QFETCH(Qt::Key, key);
-    QFETCH(int, repeats);
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const slot::SlotWindow::Controls &c = window.controls();
-    QPushButton *const buttons[] = {c.command1, c.command2, c.command3, c.command4};
-    // The STOPs before it make the button usable.
-    for (int before = 1; before < button; ++before)
-        click(buttons[before - 1]);
-    QPushButton *pressed = buttons[button - 1];
-    pressed->setFocus(Qt::TabFocusReason);
-    QSignalSpy clicks(pressed, &QPushButton::clicked);
-    MessageAnswerer answerer;
-
-    form::testing::pressKeyThroughWindowSystem(window, Qt::Key_Space, repeats);
-    const int bySpace = int(clicks.count());
-    QCOMPARE(bySpace, 1);
-    form::testing::pressKeyThroughWindowSystem(window, key, repeats);
-    QCOMPARE(clicks.count() - bySpace, bySpace);
-}
-
-// A button that becomes unusable while the key is down takes no click.
-void SlotWindowTest::returnHeldOnAStopThatStartLocksClicksNothing()
-{
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const slot::SlotWindow::Controls &c = window.controls();
-    click(c.command1);
-    click(c.command2);
-    c.command3->setFocus(Qt::TabFocusReason);
-    QSignalSpy clicks(c.command3, &QPushButton::clicked);
-    QTest::keyPress(window.windowHandle(), Qt::Key_Return);
-    form::testing::clickThroughWindowSystem(c.command1);
-    QVERIFY(!c.command3->isEnabled());
-    QTest::keyRelease(window.windowHandle(), Qt::Key_Return);
-    QCOMPARE(clicks.count(), 0);
-    QVERIFY(c.timer2->isActive());
 }
 
 QTEST_MAIN(SlotWindowTest)
