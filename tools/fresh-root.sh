@@ -30,6 +30,16 @@ keep=no
 
 "$root_of_tree/tools/setup.sh" --for fresh-root --no-build
 
+cache=${SMALLGAMES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/smallgames}
+# The rest runs in a private X11 session of the desktop tests' launcher,
+# whose display the roots reach by its abstract socket, which a chroot
+# shares; the cache is named before the session gives the script its HOME.
+launcher=$root_of_tree/tests/desktop/session.py
+if [[ -z ${FRESH_ROOT_SESSION:-} ]]; then
+    exec "$launcher" run --display x11 --sound none --no-accessibility -- \
+        env FRESH_ROOT_SESSION=1 SMALLGAMES_CACHE="$cache" "$0" "$@"
+fi
+
 this=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release | tr -d '"')
 if [[ $release == other ]]; then
     case $this in
@@ -42,7 +52,6 @@ mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/
 [[ -n $mirror ]] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null || true)
 [[ -n $mirror ]] || { echo "fresh-root: no Debian mirror in this machine's apt sources" >&2; exit 1; }
 
-cache=${SMALLGAMES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/smallgames}
 mkdir -p "$cache/roots" "$cache/packages/$release/partial"
 pristine=$cache/roots/$release-$(date -u +%Y%m%d).tar.gz
 work=$(mktemp -d /var/tmp/fresh-root.XXXXXX)
@@ -50,10 +59,8 @@ commit=$(git -C "$root_of_tree" rev-parse HEAD)
 began=$SECONDS
 
 mounted=()
-xvfb=
 cleanup() {
     local status=$? i
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
     for (( i = ${#mounted[@]} - 1; i >= 0; i-- )); do
         umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
     done
@@ -112,29 +119,12 @@ in_root() {
         ${SETUP_AS_RELEASE:+SETUP_AS_RELEASE=$SETUP_AS_RELEASE} "$@"
 }
 
-# A private Xvfb for the windows of both roots; it picks a free display. The
-# roots reach it by its abstract socket, which a chroot shares.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; echo "fresh-root: Xvfb did not start" >&2; exit 1; }
-display=:$(<"$work/display")
+display=$DISPLAY
 
-# Waits for a window of WM_CLASS CLASS to be mapped while PID runs, for up
-# to SECONDS (20 by default).
+# Waits for a window of WM_CLASS CLASS while PID runs, for up to SECONDS (20
+# by default), and prints its id.
 wait_for_window() {
-    local class=$1 pid=$2 seconds=${3:-20} window
-    for _ in $(seq $((seconds * 10))); do
-        window=$(xwininfo -display "$display" -root -tree 2>/dev/null \
-            | awk -v c="\"$class\")" 'index($0, c) { print $1; exit }')
-        if [[ -n $window ]] && xwininfo -display "$display" -id "$window" | grep -q 'Map State: IsViewable'; then
-            echo "$window"
-            return 0
-        fi
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
+    "$launcher" window --class "$1" --alive "$2" --timeout "${3:-20}"
 }
 
 builder=$work/builder

@@ -17,6 +17,10 @@ service after, also on Ctrl-C; the exit status is the command's:
     session.py run [--display x11|wayland|none] [--sound pulseaudio|pipewire|none]
                    [--no-accessibility] [--no-window-manager] [--keep] -- COMMAND [ARG...]
 
+and, in such a command on X11, waits for a window and prints its id:
+
+    session.py window [--pid PID] [--title TITLE] [--class CLASS] [--alive PID] [--timeout S]
+
 The services' logs are kept, and their folder named, with --keep (or
 DESKTOP_TEST_KEEP=1), or when the command fails."""
 
@@ -288,14 +292,13 @@ class X11Session(Session):
         numbers = [int(n) for n in out.split("=")[1].split(",")]
         return numbers[0], numbers[1]
 
+    def windows(self, **wanted):
+        """find_windows() on this session's display."""
+        return find_windows(self.env, **wanted)
+
     def windows_of(self, pid):
         """The managed top-level windows of a process: [(id, title)]."""
-        windows = []
-        for line in self.x("wmctrl", "-lp").splitlines():
-            fields = line.split(None, 4)
-            if len(fields) >= 4 and fields[2] == str(pid):
-                windows.append((fields[0], fields[4] if len(fields) > 4 else ""))
-        return windows
+        return self.windows(pid=pid)
 
     def close_window(self, window):
         """What the close box does: a _NET_CLOSE_WINDOW request to the window
@@ -311,6 +314,41 @@ class X11Session(Session):
             return None
         left, _right, top, _bottom = (int(n) for n in extents.split("=")[1].split(","))
         return x - left, y - top
+
+
+def find_windows(env, pid=None, title=None, wm_class=None):
+    """The top-level windows the window manager holds on env's display, as
+    [(id, title)]: of a process, of a title, of a WM_CLASS class, where
+    given. The one way the tests, the Wine tests and the fresh roots find a
+    window on X11."""
+    listed = subprocess.run(["wmctrl", "-lpx"], env=env, capture_output=True, text=True,
+                            timeout=10).stdout
+    found = []
+    for line in listed.splitlines():
+        # id, desktop, process, instance.class, host, title
+        fields = line.split(None, 5)
+        if len(fields) < 5:
+            continue
+        name = fields[5] if len(fields) > 5 else ""
+        if ((pid is None or fields[2] == str(pid)) and (title is None or name == title)
+                and (wm_class is None or fields[3].split(".")[-1] == wm_class)):
+            found.append((fields[0], name))
+    return found
+
+
+def wait_for_window(args):
+    """session.py window: in a session's command, waits for a window and
+    prints its id."""
+    def found():
+        if args.alive and not Path(f"/proc/{args.alive}").exists():
+            raise RuntimeError(f"process {args.alive} ended before its window came")
+        return find_windows(os.environ, pid=args.pid, title=args.title, wm_class=args.wm_class)
+    try:
+        print(wait_until(found, args.timeout, "the window")[0][0])
+    except (TimeoutError, RuntimeError) as failure:
+        print(f"session: {failure}", file=sys.stderr)
+        return 1
+    return 0
 
 
 def qt_plugin_folder():
@@ -435,8 +473,15 @@ def main(argv=None):
                      help="Xvfb alone: windows map where they ask, undecorated")
     run.add_argument("--keep", action="store_true", help="keep the session's folder and logs")
     run.add_argument("command", nargs="+", metavar="-- COMMAND")
+    window = commands.add_parser("window", help="in a session's X11 command: wait for a window, "
+                                                "print its id")
+    window.add_argument("--pid", type=int, help="of this process")
+    window.add_argument("--title", help="of this title")
+    window.add_argument("--class", dest="wm_class", help="of this WM_CLASS class")
+    window.add_argument("--alive", type=int, metavar="PID", help="give up once this process has ended")
+    window.add_argument("--timeout", type=float, default=20, help="seconds (20)")
     args = parser.parse_args(argv)
-    return run_command(args)
+    return run_command(args) if args.action == "run" else wait_for_window(args)
 
 
 if __name__ == "__main__":
