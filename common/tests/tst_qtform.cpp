@@ -137,8 +137,8 @@ void letQueuedPressesRun()
 {
     bool ran = false;
     QObject marker;
-    QMetaObject::invokeMethod(
-        &marker, [&ran] { ran = true; }, Qt::QueuedConnection);
+    const auto mark = [&ran] { ran = true; };
+    QMetaObject::invokeMethod(&marker, mark, Qt::QueuedConnection);
     QTRY_VERIFY(ran);
 }
 
