@@ -1,5 +1,7 @@
 #include "conversions.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -115,9 +117,40 @@ bool isDecimalNumber(const std::string &s)
     return i == s.size();
 }
 
-} // namespace
+// A double from a plain decimal number (isDecimalNumber(), no plus sign),
+// with from_chars' answer: out of range for a value a double cannot hold.
+using DecimalReader = bool (*)(const std::string &number, double &value);
 
-std::optional<double> textToDouble(const std::string &text)
+// A library without it declares it deleted, and says so by leaving out the
+// feature's macro.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+bool readWithFromChars(const std::string &number, double &value)
+{
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    return result.ec == std::errc() && result.ptr == number.data() + number.size();
+}
+constexpr DecimalReader kLibraryReader = readWithFromChars;
+#else
+bool readWithFastFloat(const std::string &number, double &value);
+constexpr DecimalReader kLibraryReader = readWithFastFloat;
+#endif
+
+// fast_float rounds as from_chars does, but before its version 6 it gave too
+// large and too small values as an infinity and a zero, without an error.
+bool readWithFastFloat(const std::string &number, double &value)
+{
+    const auto result = fast_float::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size() || std::isinf(value))
+        return false;
+    if (value == 0) {
+        const std::size_t exponent = number.find_first_of("eE");
+        if (number.find_first_of("123456789") < exponent)
+            return false;
+    }
+    return true;
+}
+
+std::optional<double> readText(const std::string &text, DecimalReader reader)
 {
     const std::optional<std::string> folded = foldToAscii(text);
     if (!folded)
@@ -134,10 +167,18 @@ std::optional<double> textToDouble(const std::string &text)
         number.erase(0, 1);
 
     double value = 0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec != std::errc() || result.ptr != number.data() + number.size() || !std::isfinite(value))
+    if (!reader(number, value) || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+} // namespace
+
+std::optional<double> textToDouble(const std::string &text) { return readText(text, kLibraryReader); }
+
+std::optional<double> textToDoubleThroughFastFloat(const std::string &text)
+{
+    return readText(text, readWithFastFloat);
 }
 
 } // namespace form

@@ -22,4 +22,9 @@ std::string doubleToText(double value);
 // number.
 std::optional<double> textToDouble(const std::string &text);
 
+// textToDouble() read through fast_float rather than the C++ library's
+// from_chars, which some libraries lack for doubles (emscripten's): the same
+// answer for every text. Built everywhere, so that it is held to from_chars.
+std::optional<double> textToDoubleThroughFastFloat(const std::string &text);
+
 } // namespace form

@@ -1,5 +1,7 @@
 // libFuzzer target: every input must get the same answer from
-// form::textToDouble as from the reference, bit for bit, or the run aborts.
+// form::textToDouble as from the reference, bit for bit, and the same from
+// its reading through fast_float (a C++ library's without from_chars), or the
+// run aborts.
 
 #include "conversions.h"
 #include "referencetexttodouble.h"
@@ -30,11 +32,12 @@ void printAnswer(const char *who, const std::optional<double> &answer)
         std::fprintf(stderr, "  %-14s no number\n", who);
 }
 
-[[noreturn]] void reportDisagreement(const std::string &text, const std::optional<double> &parsed,
+[[noreturn]] void reportDisagreement(const char *parser, const std::string &text,
+                                     const std::optional<double> &parsed,
                                      const std::optional<double> &expected)
 {
     std::setlocale(LC_ALL, "C"); // print "0x1.8p+1", not the comma locale's "0x1,8p+1"
-    std::fprintf(stderr, "textToDouble disagrees with the reference on \"");
+    std::fprintf(stderr, "%s disagrees with the reference on \"", parser);
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\')
@@ -43,7 +46,7 @@ void printAnswer(const char *who, const std::optional<double> &answer)
             std::fprintf(stderr, "\\x%02x", byte);
     }
     std::fprintf(stderr, "\" (%zu bytes)\n", text.size());
-    printAnswer("textToDouble", parsed);
+    printAnswer(parser, parsed);
     printAnswer("reference", expected);
     std::abort();
 }
@@ -111,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::optional<double> parsed = form::textToDouble(text);
     const std::optional<double> expected = fuzz::referenceTextToDouble(text);
     if (!sameAnswer(parsed, expected))
-        reportDisagreement(text, parsed, expected);
+        reportDisagreement("textToDouble", text, parsed, expected);
+    const std::optional<double> throughFastFloat = form::textToDoubleThroughFastFloat(text);
+    if (!sameAnswer(throughFastFloat, expected))
+        reportDisagreement("fast_float", text, throughFastFloat, expected);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <optional>
 
 using form::doubleToText;
@@ -28,6 +29,8 @@ private slots:
     void summedClockReadsAsTheGameShowsIt();
     void textToDouble_data();
     void textToDouble();
+    void textToDoubleThroughFastFloat_data();
+    void textToDoubleThroughFastFloat();
 };
 
 void ConversionsTest::initTestCase_data() { form::testing::addLocaleRows(); }
@@ -139,6 +142,39 @@ void ConversionsTest::textToDouble()
     QFETCH(QByteArray, text);
     QFETCH(std::optional<double>, value);
     QCOMPARE(form::textToDouble(text.toStdString()), value);
+}
+
+// The reading a C++ library without a floating-point from_chars uses: every
+// case as above, and where rounding and range are decided.
+void ConversionsTest::textToDoubleThroughFastFloat_data()
+{
+    textToDouble_data();
+    const std::optional<double> none;
+    QTest::newRow("greatest double") << QByteArray("1.7976931348623158e308")
+                                     << std::optional(0x1.fffffffffffffp1023);
+    QTest::newRow("rounds up to infinity") << QByteArray("1.7976931348623159e308") << none;
+    QTest::newRow("greatest subnormal")
+        << QByteArray("2.2250738585072011e-308") << std::optional(0x0.fffffffffffffp-1022);
+    QTest::newRow("rounds down to zero") << QByteArray("2.4e-324") << none;
+    QTest::newRow("rounds up to the least subnormal") << QByteArray("2.5e-324") << std::optional(0x1p-1074);
+    QTest::newRow("zero with an exponent") << QByteArray("0.000e-999") << std::optional(0.0);
+    QTest::newRow("negative zero") << QByteArray("-0") << std::optional(-0.0);
+    QTest::newRow("nonzero digit after zeros, too small") << QByteArray("0.0001e-999") << none;
+    QTest::newRow("halfway, to even") << QByteArray("9007199254740993") << std::optional(9007199254740992.0);
+    QTest::newRow("just above halfway")
+        << QByteArray("9007199254740993000000000000000000000000000000000000000000000001e-48")
+        << std::optional(9007199254740994.0);
+}
+
+void ConversionsTest::textToDoubleThroughFastFloat()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(std::optional<double>, value);
+    const std::optional<double> read = form::textToDoubleThroughFastFloat(text.toStdString());
+    QCOMPARE(read, value);
+    // -0 and 0 compare equal.
+    if (read && value)
+        QCOMPARE(std::signbit(*read), std::signbit(*value));
 }
 
 QTEST_GUILESS_MAIN(ConversionsTest)
