@@ -41,7 +41,7 @@ int runProgram(int argc, char *argv[], const char *name, TextBeforeMapping text 
     setUpApplication(app, QString::fromUtf8(name));
     Window window;
     endApplicationOnRequest(app, window.form());
-    window.show();
+    showWindow(window);
     return app.exec();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // What belongs to the platform's window system in starting a program; each
 // platform has its own implementation, chosen by CMake.
 namespace form {
@@ -22,5 +24,8 @@ void identifyToDesktop(const QString &name);
 // client destroys ends, as it does when its connection to the window system
 // breaks, rather than running on with nothing on screen.
 void endWhenAWindowIsDestroyedElsewhere();
+
+// Shows the program's window as the platform shows a new one.
+void showWindow(QWidget &window);
 
 } // namespace form

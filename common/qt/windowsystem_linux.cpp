@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QVersionNumber>
+#include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -121,6 +122,8 @@ void identifyToDesktop(const QString &name)
     // entry and icon by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.smallgames.") + name);
 }
+
+void showWindow(QWidget &window) { window.show(); }
 
 // On X11 the window's pixels go to the server over the connection rather
 // than through shared memory. A shared image may not be painted again before

@@ -1,5 +1,7 @@
 #include "windowsystem.h"
 
+#include <QWidget>
+
 // Windows always has its desktop, and Qt's windows platform reports for
 // itself what little can go wrong in opening it; the taskbar and the Start
 // menu match a window to its shortcut by the program's path.
@@ -15,5 +17,7 @@ void identifyToDesktop(const QString &) {}
 
 // No other process may destroy a window of this one.
 void endWhenAWindowIsDestroyedElsewhere() {}
+
+void showWindow(QWidget &window) { window.show(); }
 
 } // namespace form
