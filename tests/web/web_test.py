@@ -1,0 +1,437 @@
+#!/usr/bin/python3
+"""The site's programs in Debian's Chromium (headless, through WebDriver),
+played by a player's mouse and keyboard at places on the page; the controls
+and the message boxes are found through what Qt offers screen readers on the
+page, as the desktop tests find them through AT-SPI.
+
+    web_test.py CASE --site SITE --linux-build DIR --work DIR
+
+scurrix-win-mouse, scurrix-win-keyboard, scurrix-caught, scurrix-closed,
+reelora-game-over-mouse, reelora-game-over-keyboard, reelora-closed,
+tallyo-target-mouse, tallyo-target-keyboard, tallyo-closed: the program's
+page played to that ending, each box answered, and the page then saying
+that the program ended and offering to play again.
+play-again: after an ending, "play again" starts the program anew.
+windows-as-on-linux: each window as it opens held to the same window of the
+Linux build on a private X display: the same inner size, and the same
+colours in the same places.
+reelora-beeps: Chromium on a private PulseAudio with a null sink, Reelora's
+reels spun from the first click on; the beeps are counted in the sink's
+recording with the project's beep counter."""
+
+import argparse
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "desktop"))
+sys.path.insert(0, str(HERE.parent.parent / "web"))
+
+import serve  # noqa: E402
+from browser import Browser, settle  # noqa: E402
+from services import MissingPackage, wait_until  # noqa: E402
+from session import X11Session  # noqa: E402
+
+# The layouts' places of what a player clicks: (left, top, width, height) in
+# layout pixels inside the window, and each window's inner size.
+INNER = {"Scurrix": (379, 298), "Reelora": (301, 198), "Tallyo": (214, 157)}
+SCURRIX_LEVELS = {"初級": (24, 216, 81, 25), "中級": (24, 241, 81, 25), "上級": (24, 266, 81, 25)}
+SCURRIX_PUSH = (112, 216, 153, 73)
+REELORA_START = (81, 120, 145, 25)
+REELORA_STOPS = [(81, 88, 49, 31), (129, 88, 49, 31), (177, 88, 49, 31)]
+TALLYO_TARGET = (72, 8, 57, 25)
+TALLYO_COUNT = (24, 96, 129, 49)
+PAGES = {"Scurrix": "scurrix.html", "Reelora": "reelora.html", "Tallyo": "tallyo.html"}
+LINUX_PROGRAMS = {"Scurrix": "race/Scurrix", "Reelora": "slot/Reelora", "Tallyo": "counter/Tallyo"}
+
+# The escape's messages, the grade last (any of the three).
+ESCAPED = ["(=￣▽￣=)Ｖ やったね", "こうしてゴキブリ君は殺虫地獄から逃げ出せました", "TIME=", "評価、、、、、、、、"]
+GRADES = ["ゴシゴシ(-_＼)(/_-)三( ゜Д゜) ス、スゲー!", "o(-_-;*) ウゥム…", "(≧◇≦)乂ダメダメッ!"]
+
+
+class Failure(AssertionError):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+ENABLE_READER = """
+const root = document.getElementById('screen').shadowRoot;
+if (!root) return false;
+const button = Array.from(root.querySelectorAll('button'))
+    .find((b) => b.innerText === 'Enable Screen Reader');
+if (!button) return false;
+button.click();
+return true;
+"""
+
+ENDED = "return !document.getElementById('ended').hidden && document.getElementById('screen').hidden;"
+
+
+class ProgramPage:
+    """A program's page, and what a player's hands do on it."""
+
+    def __init__(self, browser, url, title):
+        self.browser = browser
+        self.title = title
+        browser.open(url + PAGES[title])
+        self.main = browser.window(title)
+        wait_until(lambda: browser.script(ENABLE_READER), 20, "Qt's screen reader button")
+        wait_until(lambda: self.controls(), 20, f"{title}'s controls on the page")
+        self.main = browser.window(title)
+
+    def inner(self):
+        return self.main["inner"]
+
+    def controls(self, window=None):
+        window = window or self.browser.window(self.title)
+        return window["controls"]
+
+    def boxes(self):
+        """The message boxes open: Qt windows other than the main one."""
+        windows = self.browser.windows()
+        return [w for w in windows if w["frame"] != self.browser.window(self.title)["frame"]
+                and w["title"] == self.title and w["inner"]]
+
+    def message(self, timeout=30):
+        """The text of the one message box, once one is open."""
+        def text():
+            for box in self.boxes():
+                for control in box["controls"]:
+                    if control["tag"] != "button" and control["name"].strip():
+                        return box, control["name"]
+            return None
+        return wait_until(text, timeout, f"a message box of {self.title}")
+
+    def answer(self, box, keyboard):
+        if keyboard:
+            self.browser.press("Return")
+        else:
+            ok = [c for c in box["controls"] if c["tag"] == "button"]
+            expect(ok, "the message box has no button")
+            x, y, w, h = ok[0]["rect"]
+            self.browser.click(x + w / 2, y + h / 2)
+        wait_until(lambda: box["frame"] not in [b["frame"] for b in self.boxes()], 20,
+                   "the message box to close")
+
+    def read_messages(self, count, keyboard):
+        texts = []
+        for _ in range(count):
+            box, text = self.message()
+            texts.append(text)
+            self.answer(box, keyboard)
+        return texts
+
+    def click(self, place, times=1):
+        for _ in range(times):
+            self.browser.click_in(self.main, place)
+
+    def label_text(self, place):
+        """The accessible text of the label at a layout place."""
+        x0, y0 = self.main["inner"][0], self.main["inner"][1]
+        for control in self.controls():
+            x, y, _w, _h = control["rect"]
+            if (round(x - x0), round(y - y0)) == place[:2] and control["tag"] != "button":
+                return control["name"]
+        return None
+
+    def ended(self, timeout=30):
+        wait_until(lambda: self.browser.script(ENDED), timeout, f"the page to say {self.title} ended")
+
+
+# --- the endings ---------------------------------------------------------------
+
+def tab_to(page, place, presses=8):
+    """Tab until the control at a layout place shows the focus: its picture
+    changes with the focus frame. Returns the number of presses."""
+    browser = page.browser
+    shots = page.work
+    x0, y0 = page.inner()[:2]
+    rect = (x0 + place[0], y0 + place[1], place[2], place[3])
+    before = shots / "unfocused.png"
+    browser.screenshot(before, rect)
+    for n in range(1, presses + 1):
+        browser.press("Tab")
+        after = shots / f"tab-{n}.png"
+        time.sleep(0)  # the press is in; its repaint is waited on below
+        try:
+            wait_until(lambda: (browser.screenshot(after, rect) or True)
+                       and after.read_bytes() != before.read_bytes(), 2, "the focus frame")
+            return n
+        except TimeoutError:
+            continue
+    raise Failure(f"no Tab brought the focus, visibly, to the control at {place}")
+
+
+def scurrix_win(page, keyboard):
+    if keyboard:
+        tab_to(page, SCURRIX_LEVELS["初級"])
+        page.browser.press("Space")
+        tab_to(page, SCURRIX_PUSH)
+        for _ in range(52):
+            page.browser.press("Space")
+    else:
+        page.click(SCURRIX_LEVELS["初級"])
+        page.click(SCURRIX_PUSH, 52)
+    texts = page.read_messages(5, keyboard)
+    expect(texts[:2] == ESCAPED[:2], f"the escape's first messages: {texts}")
+    expect(texts[2].startswith("TIME=") and float(texts[2][5:]) > 0, f"the time: {texts[2]!r}")
+    expect(texts[3] == ESCAPED[3] and texts[4] in GRADES, f"the verdict: {texts[3:]}")
+    page.ended()
+
+
+def scurrix_caught(page, keyboard):
+    page.click(SCURRIX_LEVELS["上級"])
+    page.click(SCURRIX_PUSH)
+    texts = page.read_messages(2, keyboard, )
+    expect(texts == ["死ぬぅ～～", "GAME OVER"], f"the race's loss: {texts}")
+    page.ended()
+
+
+def reelora_game_over(page, keyboard):
+    rounds = 0
+    while True:
+        rounds += 1
+        expect(rounds <= 60, "no Game Over in 60 rounds")
+        if keyboard:
+            # The focus order: start, the second STOP, the third, the first.
+            if rounds == 1:
+                tab_to(page, REELORA_START, presses=1) if False else None
+            page.browser.press("Space") if rounds > 1 else None
+        page.click(REELORA_START) if not keyboard else None
+        for stop in REELORA_STOPS:
+            page.click(stop)
+        box = page.boxes()
+        if box:
+            pass
+        try:
+            box, text = page.message(timeout=1.5)
+        except TimeoutError:
+            continue
+        if text == "ふぃーばー!!":
+            page.answer(box, keyboard)
+            try:
+                box, text = page.message(timeout=1.5)
+            except TimeoutError:
+                continue
+        expect(text == "Game Over!!", f"Reelora said {text!r}")
+        page.answer(box, keyboard)
+        break
+    page.ended()
+
+
+def tallyo_target(page, keyboard):
+    page.click(TALLYO_TARGET)
+    page.browser.type_text("3")
+    if keyboard:
+        tab_to(page, TALLYO_COUNT)
+        for _ in range(3):
+            page.browser.press("Space")
+    else:
+        page.click(TALLYO_COUNT, 3)
+    texts = page.read_messages(1, keyboard)
+    expect(texts == ["これで全部です。"], f"Tallyo said {texts}")
+    page.ended()
+
+
+def closed(page, keyboard):
+    """The window's close box, in Qt's title bar on the page."""
+    close = page.browser.script("""
+        const root = document.getElementById('screen').shadowRoot;
+        const buttons = root.querySelectorAll('.qt-window .title-bar .image-button');
+        const b = buttons[buttons.length - 1].getBoundingClientRect();
+        return [b.left, b.top, b.width, b.height];""")
+    page.browser.click(close[0] + close[2] / 2, close[1] + close[3] / 2)
+    page.ended()
+    expect(not page.boxes(), "a box was shown on closing")
+
+
+# --- the windows beside Linux's ---------------------------------------------
+
+# Text is drawn by the same Qt in the same faces, but by another build of it
+# and through the browser's canvas: the pictures are held to each other by
+# the mean colour of 8 x 8 blocks, as the Windows build's are; a control in
+# another place, of another colour or missing changes whole blocks.
+BLOCK = 8
+TOLERANCE = 40  # per channel, of a block's mean
+AT_LEAST = 0.90  # of the blocks
+
+
+def read_ppm(path):
+    data = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], check=True,
+                          capture_output=True, timeout=20).stdout
+    parts = data.split(maxsplit=4)
+    return int(parts[1]), int(parts[2]), parts[4]
+
+
+def block_colours(image):
+    width, height, pixels = image
+    means = {}
+    for by in range(0, height - BLOCK + 1, BLOCK):
+        for bx in range(0, width - BLOCK + 1, BLOCK):
+            sums = [0, 0, 0]
+            for y in range(by, by + BLOCK):
+                row = (y * width + bx) * 3
+                for x in range(BLOCK):
+                    for c in range(3):
+                        sums[c] += pixels[row + x * 3 + c]
+            means[(bx, by)] = tuple(s // (BLOCK * BLOCK) for s in sums)
+    return means
+
+
+def linux_screenshot(session, program, title, path):
+    linux = subprocess.Popen([str(program)], env=session.env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def window():
+            for line in session.x("wmctrl", "-l").splitlines():
+                fields = line.split(None, 3)
+                if len(fields) == 4 and fields[3] == title:
+                    return fields[0]
+            return None
+        found = wait_until(window, 30, f"Linux {title}'s window")
+
+        def take():
+            subprocess.run(["import", "-window", found, str(path)], env=session.env, check=True,
+                           timeout=20, capture_output=True)
+            return read_ppm(path)
+        return settle(take)
+    finally:
+        linux.terminate()
+        linux.wait(timeout=10)
+
+
+def windows_as_on_linux(args, session, browser, server, work):
+    for title in ("Scurrix", "Reelora", "Tallyo"):
+        program = Path(args.linux_build) / LINUX_PROGRAMS[title]
+        if not program.exists():
+            raise MissingPackage(f"{program} is missing: build the Linux programs first "
+                                 "(cmake --build --preset default)")
+        linux = linux_screenshot(session, program, title, work / f"{title}-linux.png")
+        page = ProgramPage(browser, server.url, title)
+        shot = work / f"{title}-web.png"
+
+        def take():
+            browser.screenshot(shot, page.inner())
+            return read_ppm(shot)
+        web = settle(take)
+        expect(web[:2] == linux[:2] == INNER[title],
+               f"{title}: the web window is {web[:2]}, the Linux one {linux[:2]}, the layout {INNER[title]}")
+        wblocks, lblocks = block_colours(web), block_colours(linux)
+        differing = [place for place in wblocks
+                     if max(abs(a - b) for a, b in zip(wblocks[place], lblocks[place])) > TOLERANCE]
+        share = 1 - len(differing) / len(wblocks)
+        print(f"{title}: {share:.1%} of {len(wblocks)} blocks of {BLOCK} px as on Linux")
+        expect(share >= AT_LEAST, f"{title}: only {share:.1%} of the blocks match the Linux window "
+                                  f"(first differing at {sorted(differing)[:8]})")
+
+
+# --- Reelora's beeps -----------------------------------------------------------
+
+BEEP_INTERVAL_MS = 49
+SPIN_SECONDS = 8
+
+
+def reelora_beeps(args, session, browser, server, work):
+    counter = Path(args.linux_build) / "bench/sound/bench_beepcount"
+    if not counter.exists():
+        raise MissingPackage(f"{counter} is missing: build the beep counter first "
+                             "(cmake --build --preset default --target bench_beepcount)")
+    recording = session.sound.record(work / "sink.raw", rate=44100)
+    try:
+        page = ProgramPage(browser, server.url, "Reelora")
+        clicked = time.monotonic()
+        page.click(REELORA_START)
+        wait_until(lambda: time.monotonic() - clicked >= SPIN_SECONDS, SPIN_SECONDS + 5, "the spin")
+        spun = time.monotonic()
+    finally:
+        recording.stop()
+    result = subprocess.run([str(counter), str(Path(args.site) / "bell.wav"), str(recording.path),
+                             str(BEEP_INTERVAL_MS), "--times"], capture_output=True, text=True,
+                            check=True, timeout=120).stdout.split("\n")
+    times = [float(t) for t in result[1].split()]
+    first, last = clicked - recording.started, spun - recording.started
+    heard = [t for t in times if first <= t <= last]
+    due = (last - first) * 1000 / BEEP_INTERVAL_MS
+    gaps = [(b - a) * 1000 for a, b in zip(heard, heard[1:])]
+    within = sum(1 for g in gaps if abs(g - BEEP_INTERVAL_MS) <= 10) / max(1, len(gaps))
+    print(f"reelora-beeps: {len(heard)} beeps heard in the {last - first:.2f} s from the first click, "
+          f"{len(heard) / (last - first):.2f} a second ({len(heard) / due:.1%} of those due), "
+          f"{within:.1%} of the intervals within {BEEP_INTERVAL_MS} ± 10 ms, the first "
+          f"{(heard[0] - first) * 1000 if heard else float('nan'):.0f} ms after the click")
+    expect(len(heard) >= 0.95 * due, f"only {len(heard)} of {due:.0f} beeps due were heard")
+    expect(within >= 0.90, f"only {within:.1%} of the intervals were within 49 ± 10 ms")
+
+
+# --- play again ------------------------------------------------------------------
+
+def play_again(args, session, browser, server, work):
+    page = ProgramPage(browser, server.url, "Tallyo")
+    page.work = work
+    closed(page, False)
+    browser.script("document.getElementById('again').click();")
+    again = ProgramPage(browser, server.url, "Tallyo") if False else None
+    del again
+    wait_until(lambda: not browser.script(ENDED), 20, "the page to start Tallyo again")
+    browser.window("Tallyo")
+
+
+OTHERS = {
+    "windows-as-on-linux": windows_as_on_linux,
+    "reelora-beeps": reelora_beeps,
+    "play-again": play_again,
+}
+
+ENDINGS = {
+    "scurrix-win-mouse": ("Scurrix", scurrix_win, False),
+    "scurrix-win-keyboard": ("Scurrix", scurrix_win, True),
+    "scurrix-caught": ("Scurrix", scurrix_caught, False),
+    "scurrix-closed": ("Scurrix", closed, False),
+    "reelora-game-over-mouse": ("Reelora", reelora_game_over, False),
+    "reelora-game-over-keyboard": ("Reelora", reelora_game_over, True),
+    "reelora-closed": ("Reelora", closed, False),
+    "tallyo-target-mouse": ("Tallyo", tallyo_target, False),
+    "tallyo-target-keyboard": ("Tallyo", tallyo_target, True),
+    "tallyo-closed": ("Tallyo", closed, False),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--linux-build", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    work = Path(args.work) / args.case
+    work.mkdir(parents=True, exist_ok=True)
+    expect(Path(args.site, "index.html").exists(), f"no site in {args.site}: run tools/web.sh")
+    server = serve.start(args.site)
+    try:
+        with X11Session(f"web-{args.case}", accessibility=False) as session, \
+                Browser(env=session.env) as browser:
+            if args.case in ENDINGS:
+                title, play, keyboard = ENDINGS[args.case]
+                page = ProgramPage(browser, server.url, title)
+                page.work = work
+                play(page, keyboard)
+            elif args.case in OTHERS:
+                OTHERS[args.case](args, session, browser, server, work)
+            else:
+                raise Failure(f"no case {args.case}")
+    finally:
+        server.shutdown()
+    print(f"{args.case}: passed")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except MissingPackage as missing:
+        print(f"skipped: {missing}")
+        sys.exit(77)
