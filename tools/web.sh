@@ -66,11 +66,12 @@ build_here() {
     export EMSDK=$emsdk
 
     # Core, Gui and Widgets for one thread, and nothing the programs do not
-    # use; smaller code before speed.
+    # use; smaller code before speed. Qt's web platform needs OpenGL (WebGL)
+    # and drag and drop, and so the XPM images of its drag cursors.
     local qt_configure=(
         -release -static -platform wasm-emscripten -qt-host-path /usr -optimize-size
         -nomake tests -nomake examples
-        -no-opengl -no-dbus -no-icu -no-feature-thread -no-feature-testlib
+        -no-dbus -no-icu -no-feature-thread -no-feature-testlib
         -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent
         -no-feature-xml -no-zstd -no-libjpeg -no-feature-gif
         -qt-zlib -qt-libpng -qt-pcre -qt-harfbuzz -qt-freetype
@@ -79,8 +80,7 @@ build_here() {
         -no-feature-colordialog -no-feature-wizard -no-feature-undoview
         -no-feature-columnview -no-feature-textodfwriter -no-feature-sessionmanager
         -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textbrowser
-        -no-feature-printdialog -no-feature-printpreviewdialog -no-feature-imageformat_bmp
-        -no-feature-imageformat_ppm -no-feature-imageformat_xbm -no-feature-imageformat_xpm
+        -no-feature-printdialog -no-feature-printpreviewdialog
     )
 
     # The source package's version in this release's archive, through a
@@ -144,9 +144,9 @@ build_here() {
     [[ ${WEB_QT_ONLY:-} == yes ]] && return 0
 
     step "the programs and the site"
+    cd "$root"
     "$qt_prefix/bin/qt-cmake" --preset web -DWEB_QT_SOURCE_VERSION="$qt_version" >/dev/null
     cmake --build --preset web --parallel "$jobs"
-    cmake --build --preset web --target site
 }
 
 # --- on Debian 12: the build in a Debian 13 root --------------------------------

@@ -3,6 +3,7 @@
 #include "fontfaces.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 // A browser offers a page no fonts of its own, so the layouts' faces come with
 // the module: Debian's look-alikes of them, as on Linux, each cut to the
