@@ -40,7 +40,8 @@ FIRST_PAINT = """
 (() => {
     const look = () => {
         const screen = document.getElementById('screen');
-        const canvas = screen && screen.shadowRoot && screen.shadowRoot.querySelector('.qt-window canvas');
+        const root = screen && screen.firstElementChild && screen.firstElementChild.shadowRoot;
+        const canvas = root && root.querySelector('.qt-window canvas');
         if (canvas && canvas.width > 0) {
             const context = canvas.getContext('2d');
             const pixels = context ? context.getImageData(0, 0, canvas.width, canvas.height).data : [];

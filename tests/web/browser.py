@@ -21,7 +21,8 @@ DRIVER = "/usr/bin/chromedriver"
 # has them: the screen's shadow root holds Qt's windows.
 WINDOWS_SCRIPT = """
 const screen = document.getElementById('screen');
-const root = screen && screen.shadowRoot;
+const holder = screen && screen.firstElementChild;
+const root = holder && holder.shadowRoot;
 if (!root) return [];
 const rect = (e) => { const r = e.getBoundingClientRect();
                       return [r.left, r.top, r.width, r.height]; };
@@ -29,12 +30,12 @@ return Array.from(root.querySelectorAll('.qt-window')).map((window) => {
     const canvas = window.querySelector('canvas');
     const title = window.querySelector('.window-name, .title');
     const controls = Array.from(window.querySelectorAll('.qt-window-a11y-container *'))
-        .filter((e) => e.getAttribute('role') || e.tagName === 'BUTTON' || e.tagName === 'INPUT')
+        .filter((e) => e.innerText !== 'Enable Screen Reader')
         .map((e) => ({tag: e.tagName.toLowerCase(), role: e.getAttribute('role') || '',
                       name: e.getAttribute('aria-label') || e.textContent || e.value || '',
                       disabled: e.disabled || e.getAttribute('aria-disabled') === 'true',
                       rect: rect(e)}));
-    return {title: title ? title.textContent : '', frame: rect(window),
+    return {id: window.id, title: title ? title.textContent : '', frame: rect(window),
             inner: canvas ? rect(canvas) : null, controls: controls,
             visible: getComputedStyle(window).display !== 'none'};
 });
@@ -112,21 +113,19 @@ class Browser:
         x0, y0 = window["inner"][0], window["inner"][1]
         self.click(x0 + left + width / 2, y0 + top + height / 2)
 
-    def press(self, key, text=None):
+    def press(self, key):
         """One key, down and up, as the keyboard sends it: KEYS names it."""
         code, key_name, virtual = KEYS[key]
-        down = {"type": "keyDown" if text is None else "keyDown", "key": key_name, "code": code,
+        down = {"type": "keyDown", "key": key_name, "code": code,
                 "windowsVirtualKeyCode": virtual, "nativeVirtualKeyCode": virtual}
-        if text is not None:
-            down["text"] = text
+        if len(key_name) == 1:
+            down["text"] = key_name
+        elif key_name == "Enter":
+            down["text"] = "\r"
         self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", down)
         self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
             "type": "keyUp", "key": key_name, "code": code,
             "windowsVirtualKeyCode": virtual, "nativeVirtualKeyCode": virtual})
-
-    def type_text(self, text):
-        for character in text:
-            self.driver.execute_cdp_cmd("Input.insertText", {"text": character})
 
     def screenshot(self, path, rect):
         """The page's pixels in rect (left, top, width, height), as PNG."""
@@ -142,6 +141,7 @@ KEYS = {
     "Tab": ("Tab", "Tab", 9),
     "Return": ("Enter", "Enter", 13),
     "Space": ("Space", " ", 32),
+    "3": ("Digit3", "3", 51),
 }
 
 

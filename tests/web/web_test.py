@@ -61,7 +61,7 @@ def expect(condition, message):
 
 
 ENABLE_READER = """
-const root = document.getElementById('screen').shadowRoot;
+const root = document.querySelector('#screen > div').shadowRoot;
 if (!root) return false;
 const button = Array.from(root.querySelectorAll('button'))
     .find((b) => b.innerText === 'Enable Screen Reader');
@@ -73,13 +73,33 @@ return true;
 ENDED = "return !document.getElementById('ended').hidden && document.getElementById('screen').hidden;"
 
 
+def box_parts(box):
+    """What a box holds, itself left out."""
+    return [c for c in box["controls"] if c["rect"] != box["inner"]]
+
+
+def misplacement(box, parts):
+    """How far Qt 6.8 misplaces the elements it offers screen readers for a
+    message box's contents: all by one offset, as if the box stood where it
+    was before it was centred over its window. The contents fill the box
+    but for its layout's margins, which are the same on every side, so the
+    offset is what brings their middle to the box's."""
+    left = min(c["rect"][0] for c in parts)
+    top = min(c["rect"][1] for c in parts)
+    right = max(c["rect"][0] + c["rect"][2] for c in parts)
+    bottom = max(c["rect"][1] + c["rect"][3] for c in parts)
+    x, y, width, height = box["inner"]
+    return x + width / 2 - (left + right) / 2, y + height / 2 - (top + bottom) / 2
+
+
 class ProgramPage:
     """A program's page, and what a player's hands do on it."""
 
-    def __init__(self, browser, url, title):
+    def __init__(self, browser, url, title, load=True):
         self.browser = browser
         self.title = title
-        browser.open(url + PAGES[title])
+        if load:
+            browser.open(url + PAGES[title])
         self.main = browser.window(title)
         wait_until(lambda: browser.script(ENABLE_READER), 20, "Qt's screen reader button")
         wait_until(lambda: self.controls(), 20, f"{title}'s controls on the page")
@@ -94,15 +114,14 @@ class ProgramPage:
 
     def boxes(self):
         """The message boxes open: Qt windows other than the main one."""
-        windows = self.browser.windows()
-        return [w for w in windows if w["frame"] != self.browser.window(self.title)["frame"]
-                and w["title"] == self.title and w["inner"]]
+        return [w for w in self.browser.windows()
+                if w["id"] != self.main["id"] and w["title"] == self.title and w["inner"]]
 
     def message(self, timeout=30):
         """The text of the one message box, once one is open."""
         def text():
             for box in self.boxes():
-                for control in box["controls"]:
+                for control in box_parts(box):
                     if control["tag"] != "button" and control["name"].strip():
                         return box, control["name"]
             return None
@@ -112,11 +131,13 @@ class ProgramPage:
         if keyboard:
             self.browser.press("Return")
         else:
-            ok = [c for c in box["controls"] if c["tag"] == "button"]
+            parts = box_parts(box)
+            ok = [c for c in parts if c["tag"] == "button"]
             expect(ok, "the message box has no button")
+            dx, dy = misplacement(box, parts)
             x, y, w, h = ok[0]["rect"]
-            self.browser.click(x + w / 2, y + h / 2)
-        wait_until(lambda: box["frame"] not in [b["frame"] for b in self.boxes()], 20,
+            self.browser.click(x + dx + w / 2, y + dy + h / 2)
+        wait_until(lambda: box["id"] not in [b["id"] for b in self.boxes()], 20,
                    "the message box to close")
 
     def read_messages(self, count, keyboard):
@@ -146,37 +167,47 @@ class ProgramPage:
 
 # --- the endings ---------------------------------------------------------------
 
-def tab_to(page, place, presses=8):
-    """Tab until the control at a layout place shows the focus: its picture
-    changes with the focus frame. Returns the number of presses."""
-    browser = page.browser
-    shots = page.work
+def focus_frame(page, place):
+    """Whether the button at a layout place shows the focus: the layouts'
+    coloured buttons draw it as a black border, where their own border is
+    white at the top and grey at the bottom."""
     x0, y0 = page.inner()[:2]
-    rect = (x0 + place[0], y0 + place[1], place[2], place[3])
-    before = shots / "unfocused.png"
-    browser.screenshot(before, rect)
+    shot = page.work / "focus.png"
+    page.browser.screenshot(shot, (x0 + place[0], y0 + place[1], place[2], 2))
+    width, _height, pixels = read_ppm(shot)
+    top = [pixels[i:i + 3] for i in range(3 * 4, 3 * (width - 4), 3)]
+    return all(max(p) < 40 for p in top)
+
+
+def tab_until(page, shows_focus, what, presses=8):
+    """Tab until a control shows the focus; the number of presses."""
     for n in range(1, presses + 1):
-        browser.press("Tab")
-        after = shots / f"tab-{n}.png"
-        time.sleep(0)  # the press is in; its repaint is waited on below
+        page.browser.press("Tab")
         try:
-            wait_until(lambda: (browser.screenshot(after, rect) or True)
-                       and after.read_bytes() != before.read_bytes(), 2, "the focus frame")
+            wait_until(shows_focus, 2, f"the focus on {what}")
             return n
         except TimeoutError:
             continue
-    raise Failure(f"no Tab brought the focus, visibly, to the control at {place}")
+    raise Failure(f"no Tab brought the focus, visibly, to {what}")
+
+
+def press_button(page, place, keyboard, what):
+    """A button by the mouse, or by the keyboard: Tab to it, then Space."""
+    if keyboard:
+        if not focus_frame(page, place):
+            tab_until(page, lambda: focus_frame(page, place), what)
+        page.browser.press("Space")
+    else:
+        page.click(place)
 
 
 def scurrix_win(page, keyboard):
+    press_button(page, SCURRIX_LEVELS["初級"], keyboard, "初級")
     if keyboard:
-        tab_to(page, SCURRIX_LEVELS["初級"])
-        page.browser.press("Space")
-        tab_to(page, SCURRIX_PUSH)
+        tab_until(page, lambda: focus_frame(page, SCURRIX_PUSH), "PUSH!!")
         for _ in range(52):
             page.browser.press("Space")
     else:
-        page.click(SCURRIX_LEVELS["初級"])
         page.click(SCURRIX_PUSH, 52)
     texts = page.read_messages(5, keyboard)
     expect(texts[:2] == ESCAPED[:2], f"the escape's first messages: {texts}")
@@ -186,29 +217,19 @@ def scurrix_win(page, keyboard):
 
 
 def scurrix_caught(page, keyboard):
-    page.click(SCURRIX_LEVELS["上級"])
-    page.click(SCURRIX_PUSH)
-    texts = page.read_messages(2, keyboard, )
+    press_button(page, SCURRIX_LEVELS["上級"], keyboard, "上級")
+    press_button(page, SCURRIX_PUSH, keyboard, "PUSH!!")
+    texts = page.read_messages(2, keyboard)
     expect(texts == ["死ぬぅ～～", "GAME OVER"], f"the race's loss: {texts}")
     page.ended()
 
 
 def reelora_game_over(page, keyboard):
-    rounds = 0
-    while True:
-        rounds += 1
-        expect(rounds <= 60, "no Game Over in 60 rounds")
-        if keyboard:
-            # The focus order: start, the second STOP, the third, the first.
-            if rounds == 1:
-                tab_to(page, REELORA_START, presses=1) if False else None
-            page.browser.press("Space") if rounds > 1 else None
-        page.click(REELORA_START) if not keyboard else None
-        for stop in REELORA_STOPS:
-            page.click(stop)
-        box = page.boxes()
-        if box:
-            pass
+    """Rounds until the credits run out; a fever on the way pays two more."""
+    for _ in range(60):
+        press_button(page, REELORA_START, keyboard, "start")
+        for n, stop in enumerate(REELORA_STOPS, 1):
+            press_button(page, stop, keyboard, f"STOP {n}")
         try:
             box, text = page.message(timeout=1.5)
         except TimeoutError:
@@ -221,15 +242,28 @@ def reelora_game_over(page, keyboard):
                 continue
         expect(text == "Game Over!!", f"Reelora said {text!r}")
         page.answer(box, keyboard)
-        break
-    page.ended()
+        page.ended()
+        return
+    raise Failure("no Game Over in 60 rounds")
 
 
 def tallyo_target(page, keyboard):
-    page.click(TALLYO_TARGET)
-    page.browser.type_text("3")
+    if not keyboard:
+        page.click(TALLYO_TARGET)
+    # The box has the focus at start.
+    page.browser.press("3")
     if keyboard:
-        tab_to(page, TALLYO_COUNT)
+        x0, y0 = page.inner()[:2]
+        rect = (x0 + TALLYO_COUNT[0], y0 + TALLYO_COUNT[1], TALLYO_COUNT[2], TALLYO_COUNT[3])
+        before = page.work / "count-unfocused.png"
+        after = page.work / "count.png"
+        # Enabled by the typing, and not yet focused.
+        wait_until(lambda: page.browser.screenshot(before, rect) or True, 5, "a picture of the button")
+
+        def focused():
+            page.browser.screenshot(after, rect)
+            return after.read_bytes() != before.read_bytes()
+        tab_until(page, focused, "カウント+1")
         for _ in range(3):
             page.browser.press("Space")
     else:
@@ -242,7 +276,7 @@ def tallyo_target(page, keyboard):
 def closed(page, keyboard):
     """The window's close box, in Qt's title bar on the page."""
     close = page.browser.script("""
-        const root = document.getElementById('screen').shadowRoot;
+        const root = document.querySelector('#screen > div').shadowRoot;
         const buttons = root.querySelectorAll('.qt-window .title-bar .image-button');
         const b = buttons[buttons.length - 1].getBoundingClientRect();
         return [b.left, b.top, b.width, b.height];""")
@@ -306,6 +340,24 @@ def linux_screenshot(session, program, title, path):
         linux.wait(timeout=10)
 
 
+# Where a window's frame is, whether its title bar offers to maximize it, and
+# where its screen begins.
+TITLE_BAR = """
+const root = document.querySelector('#screen > div').shadowRoot;
+for (const window of root.querySelectorAll('.qt-window')) {
+    const name = window.querySelector('.window-name');
+    if (!name || name.textContent !== arguments[0]) continue;
+    // The icon, restore, maximize and close, in that order.
+    const buttons = window.querySelectorAll('.title-bar .image-button');
+    const frame = window.getBoundingClientRect();
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    return {maximize: buttons.length > 2 && getComputedStyle(buttons[2]).display !== 'none',
+            at: [frame.left, frame.top], screen: [screen.left, screen.top]};
+}
+return null;
+"""
+
+
 def windows_as_on_linux(args, session, browser, server, work):
     for title in ("Scurrix", "Reelora", "Tallyo"):
         program = Path(args.linux_build) / LINUX_PROGRAMS[title]
@@ -314,6 +366,15 @@ def windows_as_on_linux(args, session, browser, server, work):
                                  "(cmake --build --preset default)")
         linux = linux_screenshot(session, program, title, work / f"{title}-linux.png")
         page = ProgramPage(browser, server.url, title)
+        expect(browser.script("return document.title;") == title,
+               f"the page of {title} is titled {browser.script('return document.title;')!r}")
+        frame = browser.script(TITLE_BAR, title)
+        expect(frame, f"{title}'s window has no title bar on the page")
+        if title == "Reelora":
+            # Fixed in size, with no maximize box, at the top left of its screen.
+            expect(not frame["maximize"], "Reelora's title bar offers to maximize it")
+            expect(frame["at"] == frame["screen"], f"Reelora's window is at {frame['at']}, "
+                                                   f"its screen's top left at {frame['screen']}")
         shot = work / f"{title}-web.png"
 
         def take():
@@ -371,14 +432,22 @@ def reelora_beeps(args, session, browser, server, work):
 # --- play again ------------------------------------------------------------------
 
 def play_again(args, session, browser, server, work):
-    page = ProgramPage(browser, server.url, "Tallyo")
-    page.work = work
-    closed(page, False)
-    browser.script("document.getElementById('again').click();")
-    again = ProgramPage(browser, server.url, "Tallyo") if False else None
-    del again
-    wait_until(lambda: not browser.script(ENDED), 20, "the page to start Tallyo again")
-    browser.window("Tallyo")
+    """After an ending the page's button has the focus: Return starts the
+    program anew, and so does a click after the next ending."""
+    for keyboard in (True, False):
+        page = ProgramPage(browser, server.url, "Tallyo")
+        page.work = work
+        closed(page, False)
+        if keyboard:
+            expect(browser.script("return document.activeElement.id === 'again';"),
+                   "the focus is not on the page's play-again button")
+            browser.press("Return")
+        else:
+            x, y, w, h = browser.script("const r = document.getElementById('again').getBoundingClientRect();"
+                                        "return [r.left, r.top, r.width, r.height];")
+            browser.click(x + w / 2, y + h / 2)
+        wait_until(lambda: not browser.script(ENDED), 20, "the page to start Tallyo again")
+        browser.window("Tallyo")
 
 
 OTHERS = {
