@@ -34,11 +34,21 @@ void endOpeningWindowSystem()
 void identifyToDesktop(const QString &) {}
 
 // Qt's web platform shows a window full screen unless it is asked for its
-// normal state; the layout's size and place then stand.
+// normal state; the layout's size then stands. A place the layout gives is
+// the frame's, and is given again once the window has its frame: before,
+// the web platform takes it for the inner area's and pushes the frame off
+// the screen's edge. A desktop makes a new window the active one, and so it
+// takes the keys, its focus shown, before the first click; on the page it is
+// made so.
 void showWindow(QWidget &window)
 {
     setPageTitle(window.windowTitle().toUtf8().constData());
+    const bool placed = window.testAttribute(Qt::WA_Moved);
+    const QPoint place = window.pos();
     window.showNormal();
+    if (placed)
+        window.move(place);
+    window.activateWindow();
 }
 
 } // namespace form

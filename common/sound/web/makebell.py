@@ -4,8 +4,11 @@
     makebell.py OUTPUT
 
 A struck bell of 40 ms, shorter than the 49 ms between two of Reelora's
-beeps: a partial at 1760 Hz and a fainter one at 2640 Hz, struck in 1 ms and
-dying away, mono, 16 bits at 44.1 kHz. The same samples every time, so the
+beeps: a tone that falls from 2400 Hz to 1200 Hz in its first milliseconds,
+with a fainter partial at 2.76 times it, struck in half a millisecond and
+dying away, mono, 16 bits at 44.1 kHz. A steady tone would repeat itself
+every few periods, and a counter that looks for the bell's beginning would
+find it again there; a falling one never sounds as it began. The same samples every time, so the
 site builds the same twice over and the beep counter knows what it hears.
 """
 import math
@@ -14,16 +17,18 @@ import sys
 
 RATE = 44100
 SECONDS = 0.040
+PARTIALS = [(1.0, 0.7), (2.76, 0.25)]
 
 
 def samples():
     count = int(RATE * SECONDS)
+    phase = 0.0
     for n in range(count):
         t = n / RATE
-        strike = min(1.0, t / 0.001)
-        fade = math.exp(-t / 0.012) * (1 - n / count)
-        value = (0.8 * math.sin(2 * math.pi * 1760 * t)
-                 + 0.3 * math.sin(2 * math.pi * 2640 * t))
+        strike = min(1.0, t / 0.0005)
+        fade = math.exp(-t / 0.015) * (1 - n / count)
+        value = sum(level * math.sin(ratio * phase) for ratio, level in PARTIALS)
+        phase += 2 * math.pi * 1200 * (1 + math.exp(-t / 0.008)) / RATE
         yield int(round(0.5 * strike * fade * value * 32767))
 
 
