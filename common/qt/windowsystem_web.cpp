@@ -37,9 +37,7 @@ void identifyToDesktop(const QString &) {}
 // normal state; the layout's size then stands. A place the layout gives is
 // the frame's, and is given again once the window has its frame: before,
 // the web platform takes it for the inner area's and pushes the frame off
-// the screen's edge. A desktop makes a new window the active one, and so it
-// takes the keys, its focus shown, before the first click; on the page it is
-// made so.
+// the screen's edge.
 void showWindow(QWidget &window)
 {
     setPageTitle(window.windowTitle().toUtf8().constData());
@@ -48,7 +46,6 @@ void showWindow(QWidget &window)
     window.showNormal();
     if (placed)
         window.move(place);
-    window.activateWindow();
 }
 
 } // namespace form

@@ -41,6 +41,7 @@ SCURRIX_LEVELS = {"初級": (24, 216, 81, 25), "中級": (24, 241, 81, 25), "上
 SCURRIX_PUSH = (112, 216, 153, 73)
 REELORA_START = (81, 120, 145, 25)
 REELORA_STOPS = [(81, 88, 49, 31), (129, 88, 49, 31), (177, 88, 49, 31)]
+REELORA_REELS = [(80, 24, 48, 57), (130, 24, 49, 65), (179, 24, 49, 65)]
 TALLYO_TARGET = (72, 8, 57, 25)
 TALLYO_COUNT = (24, 96, 129, 49)
 PAGES = {"Scurrix": "scurrix.html", "Reelora": "reelora.html", "Tallyo": "tallyo.html"}
@@ -224,26 +225,62 @@ def scurrix_caught(page, keyboard):
     page.ended()
 
 
+def reel_picture(page, n):
+    """What reel n shows: the top of its digit's label, inside the black reel
+    window. A digit is drawn from its label's top left, so the same digit
+    gives the same pixels in every reel."""
+    x0, y0 = page.inner()[:2]
+    left, top = REELORA_REELS[n][:2]
+    shot = page.work / f"reel{n}.png"
+    page.browser.screenshot(shot, (x0 + left, y0 + top, 44, 45))
+    return read_ppm(shot)
+
+
+def reelora_stopped(page):
+    """Waits for the third reel to stop, as a player sees it: its digit holds
+    for longer than a few of its 49-ms ticks, or a box shows."""
+    seen = []
+
+    def held():
+        if page.boxes():
+            return True
+        seen.append((time.monotonic(), reel_picture(page, 2)))
+        recent = [picture for at, picture in seen if at >= seen[-1][0] - 0.4]
+        return seen[-1][0] - seen[0][0] > 0.4 and all(p == recent[0] for p in recent)
+    wait_until(held, 30, "the third reel to stop")
+
+
 def reelora_game_over(page, keyboard):
-    """Rounds until the credits run out; a fever on the way pays two more."""
-    for _ in range(60):
-        press_button(page, REELORA_START, keyboard, "start")
+    """Rounds until the credits run out, as the rules count them: one for
+    each start, two back for each fever, three equal digits shown."""
+    credits = 10
+    for rounds in range(60):
+        if keyboard and rounds == 0:
+            # The page's window takes the keys at once, "start" having the
+            # focus, but Qt draws the focus only once the keys have moved it.
+            before = reel_picture(page, 2)
+            page.browser.press("Space")
+            wait_until(lambda: reel_picture(page, 2) != before, 10, "Space on start to spin the reels")
+        else:
+            press_button(page, REELORA_START, keyboard, "start")
+        credits -= 1
         for n, stop in enumerate(REELORA_STOPS, 1):
             press_button(page, stop, keyboard, f"STOP {n}")
-        try:
-            box, text = page.message(timeout=1.5)
-        except TimeoutError:
-            continue
-        if text == "ふぃーばー!!":
+        reelora_stopped(page)
+        reels = [reel_picture(page, n) for n in range(3)]
+        digits = "equal" if reels[0] == reels[1] == reels[2] else "unequal"
+        if reels[0] == reels[1] == reels[2]:
+            box, text = page.message()
+            expect(text == "ふぃーばー!!", f"three equal digits, and Reelora said {text!r}")
             page.answer(box, keyboard)
-            try:
-                box, text = page.message(timeout=1.5)
-            except TimeoutError:
-                continue
-        expect(text == "Game Over!!", f"Reelora said {text!r}")
-        page.answer(box, keyboard)
-        page.ended()
-        return
+            credits += 2
+        if credits <= 0:
+            box, text = page.message()
+            expect(text == "Game Over!!", f"no credits left, and Reelora said {text!r}")
+            page.answer(box, keyboard)
+            page.ended()
+            return
+        expect(not page.boxes(), f"Reelora showed a box at {credits} credits, the digits {digits}")
     raise Failure("no Game Over in 60 rounds")
 
 
