@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     if (std::strcmp(program, "Reelora") == 0)
         return form::runProgram<slot::SlotWindow>(argc, argv, "Reelora");
     if (std::strcmp(program, "Tallyo") == 0)
-        return form::runProgram<counter::CounterWindow>(argc, argv, "Tallyo", form::TextBeforeMapping::LaidOut);
+        return form::runProgram<counter::CounterWindow>(argc, argv, "Tallyo",
+                                                        form::TextBeforeMapping::LaidOut);
     return form::runProgram<race::RaceWindow>(argc, argv, "Scurrix");
 }
