@@ -267,20 +267,30 @@ def reelora_game_over(page, keyboard):
         for n, stop in enumerate(REELORA_STOPS, 1):
             press_button(page, stop, keyboard, f"STOP {n}")
         reelora_stopped(page)
-        reels = [reel_picture(page, n) for n in range(3)]
-        digits = "equal" if reels[0] == reels[1] == reels[2] else "unequal"
-        if reels[0] == reels[1] == reels[2]:
+        # A box over the window hides the reels; without one, three equal
+        # digits must bring the fever's.
+        boxes = page.boxes()
+        if boxes:
             box, text = page.message()
-            expect(text == "ふぃーばー!!", f"three equal digits, and Reelora said {text!r}")
+        else:
+            reels = [reel_picture(page, n) for n in range(3)]
+            text = None
+            if reels[0] == reels[1] == reels[2]:
+                box, text = page.message()
+                expect(text == "ふぃーばー!!", f"three equal digits, and Reelora said {text!r}")
+        if text == "ふぃーばー!!":
             page.answer(box, keyboard)
             credits += 2
+            text = None
         if credits <= 0:
-            box, text = page.message()
+            if text is None:
+                box, text = page.message()
             expect(text == "Game Over!!", f"no credits left, and Reelora said {text!r}")
             page.answer(box, keyboard)
             page.ended()
             return
-        expect(not page.boxes(), f"Reelora showed a box at {credits} credits, the digits {digits}")
+        expect(text is None, f"Reelora said {text!r} at {credits} credits")
+        expect(not page.boxes(), f"Reelora showed a box at {credits} credits")
     raise Failure("no Game Over in 60 rounds")
 
 
