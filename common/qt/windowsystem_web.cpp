@@ -33,6 +33,9 @@ void endOpeningWindowSystem()
 
 void identifyToDesktop(const QString &) {}
 
+// No other client may destroy a window of the page's.
+void endWhenAWindowIsDestroyedElsewhere() {}
+
 // Qt's web platform shows a window full screen unless it is asked for its
 // normal state; the layout's size then stands. A place the layout gives is
 // the frame's, and is given again once the window has its frame: before,
