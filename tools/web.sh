@@ -196,14 +196,22 @@ build_in_root() {
     mount_in "$chroot" --bind /dev /dev
     mount_in "$chroot" --bind /dev/pts /dev/pts
     mount_in "$chroot" -t tmpfs -o mode=1777 shm /dev/shm
-    mount_in "$chroot" --bind "$cache/packages/trixie" /var/cache/apt/archives
     mount_in "$chroot" --bind "$root" "$root"
     mount_in "$chroot" --bind "$cache" "$cache"
     cp /etc/resolv.conf "$chroot/etc/resolv.conf"
+    # The packages tools/fresh-root.sh's roots and this one fetched before,
+    # linked in rather than mounted: apt locks the folder it downloads into,
+    # and another root installing at the same time must not find it locked.
+    local archives=$chroot/var/cache/apt/archives shared=$cache/packages/trixie
+    mkdir -p "$archives/partial"
+    find "$shared" -maxdepth 1 -name '*.deb' -exec cp -l -n -t "$archives" {} + 2>/dev/null \
+        || find "$shared" -maxdepth 1 -name '*.deb' -exec cp -n -t "$archives" {} +
     chroot "$chroot" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         SMALLGAMES_CACHE="$cache" ${WEB_QT_ONLY:+WEB_QT_ONLY=$WEB_QT_ONLY} \
         "$root/tools/web.sh" --build-here
+    find "$archives" -maxdepth 1 -name '*.deb' -exec cp -l -n -t "$shared" {} + 2>/dev/null \
+        || find "$archives" -maxdepth 1 -name '*.deb' -exec cp -n -t "$shared" {} +
 }
 
 work=
