@@ -67,9 +67,11 @@ build_here() {
 
     # Core, Gui and Widgets for one thread, and nothing the programs do not
     # use; smaller code before speed. Qt's web platform needs OpenGL (WebGL)
-    # and drag and drop, and so the XPM images of its drag cursors.
+    # and drag and drop, and so the XPM images of its drag cursors. A unity
+    # build compiles a few sources as one: 536 compilations instead of 916,
+    # each paying emcc's start-up, the build in about half the time.
     local qt_configure=(
-        -release -static -platform wasm-emscripten -qt-host-path /usr -optimize-size
+        -release -static -platform wasm-emscripten -qt-host-path /usr -optimize-size -unity-build
         -nomake tests -nomake examples
         -no-dbus -no-icu -no-feature-thread -no-feature-testlib
         -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent
