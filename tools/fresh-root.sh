@@ -48,12 +48,7 @@ if [[ $release == other ]]; then
         *) echo "fresh-root: 'other' is known on Debian 12 and 13, not on '$this'" >&2; exit 2 ;;
     esac
 fi
-mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-[[ -n $mirror ]] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null || true)
-[[ -n $mirror ]] || { echo "fresh-root: no Debian mirror in this machine's apt sources" >&2; exit 1; }
-
-mkdir -p "$cache/roots" "$cache/packages/$release/partial"
-pristine=$cache/roots/$release-$(date -u +%Y%m%d).tar.gz
+mkdir -p "$cache/packages/$release/partial"
 work=$(mktemp -d /var/tmp/fresh-root.XXXXXX)
 commit=$(git -C "$root_of_tree" rev-parse HEAD)
 began=$SECONDS
@@ -77,21 +72,8 @@ trap 'exit 130' INT TERM
 
 step() { echo "== fresh-root $release: $* ($((SECONDS - began)) s)"; }
 
-if [[ ! -s $pristine ]]; then
-    step "debootstrap --variant=minbase $release"
-    made=$work/pristine
-    if ! debootstrap --variant=minbase "$release" "$made" "$mirror" >"$work/debootstrap.log" 2>&1; then
-        tail -n 20 "$work/debootstrap.log" >&2
-        echo "fresh-root: debootstrap failed" >&2
-        exit 1
-    fi
-    rm -f "$made"/var/cache/apt/archives/*.deb
-    tar -C "$made" -czf "$pristine.part" . && mv "$pristine.part" "$pristine"
-    rm -rf "$made"
-    find "$cache/roots" -name "$release-*.tar.gz" ! -path "$pristine" -delete
-else
-    step "the pristine root from $pristine"
-fi
+step "the pristine root"
+pristine=$("$root_of_tree/tools/pristine-root.sh" "$release")
 
 # A root unpacked from the tarball, with the system's file systems and this
 # release's package cache mounted in it.

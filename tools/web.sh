@@ -9,9 +9,8 @@
 # which is built once from Debian 13's qt6-base source package and kept as a
 # tarball under the cache folder. On Debian 13 that happens on the machine; on
 # Debian 12, whose emscripten and Qt are too old, in a Debian 13 root unpacked
-# from the pristine tarball tools/fresh-root.sh caches (made here the same way
-# when there is none), with this tree and the cache folder mounted in it at the
-# same paths. The tests run on the machine, in its own Chromium.
+# from the pristine tarball tools/pristine-root.sh keeps, with this tree and
+# the cache folder mounted in it at the same paths. The tests run on the machine, in its own Chromium.
 #
 # The cache folder is ${SMALLGAMES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/smallgames}.
 # WEB_ROOT=DIR keeps the Debian 13 root in DIR from one run to the next, to
@@ -156,9 +155,9 @@ build_here() {
 build_in_root() {
     [[ $(id -u) -eq 0 ]] || { echo "web: on Debian 12 the build needs a Debian 13 root: run as root" >&2; exit 2; }
     "$root/tools/setup.sh" --for fresh-root --no-build
-    mkdir -p "$cache/roots" "$cache/packages/trixie/partial"
+    mkdir -p "$cache/packages/trixie/partial"
     local pristine
-    pristine=$(find "$cache/roots" -maxdepth 1 -name 'trixie-*.tar.gz' | sort | tail -n 1)
+    pristine=$(SMALLGAMES_CACHE=$cache "$root/tools/pristine-root.sh" trixie)
     if [[ -n ${WEB_ROOT:-} ]]; then
         work=$(mkdir -p "$WEB_ROOT" && cd "$WEB_ROOT" && pwd)
         keep_root=yes
@@ -167,22 +166,6 @@ build_in_root() {
     fi
     trap cleanup_root EXIT
     trap 'exit 130' INT TERM
-    if [[ -z $pristine ]]; then
-        # As tools/fresh-root.sh makes it, under the name it looks for.
-        local mirror
-        mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
-        [[ -n $mirror ]] || mirror=$(awk '$1 == "deb" { print $2; exit }' /etc/apt/sources.list 2>/dev/null || true)
-        [[ -n $mirror ]] || { echo "web: no Debian mirror in this machine's apt sources" >&2; exit 1; }
-        pristine=$cache/roots/trixie-$(date -u +%Y%m%d).tar.gz
-        step "debootstrap --variant=minbase trixie"
-        if ! debootstrap --variant=minbase trixie "$work/pristine" "$mirror" >"$work/debootstrap.log" 2>&1; then
-            tail -n 20 "$work/debootstrap.log" >&2
-            exit 1
-        fi
-        rm -f "$work"/pristine/var/cache/apt/archives/*.deb
-        tar -C "$work/pristine" -czf "$pristine.part" . && mv "$pristine.part" "$pristine"
-        rm -rf "$work/pristine"
-    fi
     local chroot=$work/root
     if [[ ! -e $chroot/.unpacked ]]; then
         step "a Debian 13 root from $pristine"
