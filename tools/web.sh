@@ -10,7 +10,8 @@
 # tarball under the cache folder. On Debian 13 that happens on the machine; on
 # Debian 12, whose emscripten and Qt are too old, in a Debian 13 root unpacked
 # from the pristine tarball tools/pristine-root.sh keeps, with this tree and
-# the cache folder mounted in it at the same paths. The tests run on the machine, in its own Chromium.
+# the cache folder mounted in it at the same paths. The tests run on the
+# machine, in its own Chromium.
 #
 # The cache folder is ${SMALLGAMES_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/smallgames}.
 # WEB_ROOT=DIR keeps the Debian 13 root in DIR from one run to the next, to
