@@ -18,6 +18,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -57,13 +58,29 @@ const form::WindowRow kTestWindow{"Test",
                                   form::FollowPalette,
                                   "none"};
 
+// The same window with a ground of the layout's own: a colour, or a picture
+// whose diagonal edges reach the top right, clear of the controls.
+const form::WindowRow kYellowWindow{"Test",
+                                    {200, 120},
+                                    form::Resizable,
+                                    form::WhereTheSystemPlaces,
+                                    QColor(255, 255, 0),
+                                    "none"};
+const form::WindowRow kWindowOnAPicture{"Test",
+                                        {200, 120},
+                                        form::Resizable,
+                                        form::WhereTheSystemPlaces,
+                                        QColor(200, 200, 200),
+                                        "none",
+                                        "diamond"};
+
 // A window the layout builder makes of one control of a kind, with a plain
 // button after it in the layout and in the focus order, for the focus to go
 // on to. Sizes and captions are the tightest the programs' layouts have.
 class OneOfAKind
 {
 public:
-    explicit OneOfAKind(Kind kind);
+    explicit OneOfAKind(Kind kind, const form::WindowRow &windowRow = kTestWindow);
 
     // Shown, and active, so that keys reach it.
     bool open()
@@ -77,7 +94,7 @@ public:
     form::QtButton *next = nullptr;
 };
 
-OneOfAKind::OneOfAKind(Kind kind)
+OneOfAKind::OneOfAKind(Kind kind, const form::WindowRow &windowRow)
 {
     using namespace form;
     QtButton *button = nullptr;
@@ -96,12 +113,14 @@ OneOfAKind::OneOfAKind(Kind kind)
     case Kind::PlainButton:
         rows.push_back(ButtonRow{button, {8, 8}, {81, 25}, "初級", FollowPalette, {}, Enabled});
         break;
+    // The diamond's edges cross the box; the room is plain where the image
+    // lies, so that only the image shows detail there.
     case Kind::PictureBox:
-        rows.push_back(PictureRow{box, {8, 8}, {120, 60}, "none", QColor(128, 64, 64), "コース", "部屋"});
+        rows.push_back(PictureRow{box, {8, 8}, {120, 60}, "diamond", QColor(128, 64, 64), "コース", "部屋"});
         break;
     case Kind::Image:
-        rows.push_back(PictureRow{box, {8, 8}, {120, 60}, "none", QColor(128, 64, 64), "コース", "部屋"});
-        rows.push_back(ImageRow{image, box, {48, 20}, {32, 32}, "none", "ゴキブリ"});
+        rows.push_back(PictureRow{box, {8, 8}, {120, 60}, "room", QColor(128, 64, 64), "コース", "部屋"});
+        rows.push_back(ImageRow{image, box, {48, 20}, {32, 32}, "cockroach", "ゴキブリ"});
         break;
     case Kind::TextBox:
         rows.push_back(TextBoxRow{text, {8, 8}, {57, 25}});
@@ -121,7 +140,7 @@ OneOfAKind::OneOfAKind(Kind kind)
         break;
     }
     rows.push_back(ButtonRow{next, {8, 88}, {81, 25}, "中級", FollowPalette, {}, Enabled});
-    buildLayout(window, kTestWindow, rows);
+    buildLayout(window, windowRow, rows);
     for (QWidget *built : std::initializer_list<QWidget *>{button, box, text, label, digit, panel})
         if (built)
             control = built;
@@ -129,6 +148,12 @@ OneOfAKind::OneOfAKind(Kind kind)
         control = image;
     if (control->focusPolicy() & Qt::TabFocus)
         setFocusOrder({control, next});
+}
+
+// Where a control lies in its window, in layout pixels.
+QRect placeInWindow(const QWidget *control)
+{
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
 }
 
 // Returns once every Press action made so far has had its turn: each is
@@ -179,10 +204,18 @@ private slots:
     void pressActionsAreNeverMerged_data();
     void pressActionsAreNeverMerged();
     void pressThatOpensAMessageReturnsAtOnce();
+    void clicksOnTheWindowUnderAMessageAreNoClicks_data();
+    void clicksOnTheWindowUnderAMessageAreNoClicks();
     void controlsReachAssistiveTechnology_data();
     void controlsReachAssistiveTechnology();
     void pictureInABoxHasItsOwnName();
     void panelIsNoControlForAScreenReader();
+    void layoutColoursHoldUnderADarkPalette_data();
+    void layoutColoursHoldUnderADarkPalette();
+    void desktopColoursAreFollowedUnderADarkPalette_data();
+    void desktopColoursAreFollowedUnderADarkPalette();
+    void picturesAndCaptionsAreDrawnAtTheScreensRatio_data();
+    void picturesAndCaptionsAreDrawnAtTheScreensRatio();
 
     void layoutFaceMapsToInstalledFace_data();
     void layoutFaceMapsToInstalledFace();
@@ -610,6 +643,39 @@ void QtFormTest::pressThatOpensAMessageReturnsAtOnce()
     QCOMPARE(answerer.mostOpenAtOnce, 1);
 }
 
+void QtFormTest::clicksOnTheWindowUnderAMessageAreNoClicks_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("button with a face") << Kind::FacedButton;
+    QTest::newRow("button in the style's face") << Kind::PlainButton;
+    QTest::newRow("picture box") << Kind::PictureBox;
+    QTest::newRow("image in a picture box") << Kind::Image;
+    QTest::newRow("text box") << Kind::TextBox;
+}
+
+// The box is modal on its window: a click there is dropped, as the window
+// system delivers it, and takes neither a click nor the focus.
+void QtFormTest::clicksOnTheWindowUnderAMessageAreNoClicks()
+{
+    QFETCH(Kind, kind);
+    OneOfAKind layout(kind);
+    QVERIFY(layout.open());
+    form::QtForm form(&layout.window);
+    layout.next->setFocus();
+    int clicks = 0;
+    if (auto *button = qobject_cast<QPushButton *>(layout.control))
+        connect(button, &QPushButton::clicked, &layout.window, [&clicks] { ++clicks; });
+    form::testing::MessageAnswerer answerer(50);
+    answerer.onShown = [&](QMessageBox *) {
+        for (int i = 0; i < 5; ++i)
+            form::testing::clickThroughWindowSystem(layout.control);
+    };
+    form.showMessage("これで全部です。");
+    QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
+    QCOMPARE(clicks, 0);
+    QCOMPARE(layout.window.focusWidget(), layout.next);
+}
+
 void QtFormTest::controlsReachAssistiveTechnology_data()
 {
     QTest::addColumn<Kind>("kind");
@@ -662,6 +728,111 @@ void QtFormTest::panelIsNoControlForAScreenReader()
     const QList<QWidget *> read = form::testing::accessibleChildren(&layout.window);
     QVERIFY(!read.contains(layout.control));
     QVERIFY(read.contains(layout.next));
+}
+
+void QtFormTest::layoutColoursHoldUnderADarkPalette_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("caption"); // set once open; empty: the layout's
+    // clang-format off
+    QTest::newRow("label with its ink")              << Kind::InkedLabel  << true  << "";
+    QTest::newRow("label with its ink, the caption last set")
+                                                     << Kind::InkedLabel  << true  << "12.0099999999998";
+    QTest::newRow("digit with its ink")              << Kind::Digit       << true  << "";
+    QTest::newRow("digit, the caption last set")     << Kind::Digit       << true  << "7";
+    QTest::newRow("button with a face")              << Kind::FacedButton << true  << "";
+    QTest::newRow("disabled button with a face")     << Kind::FacedButton << false << "";
+    QTest::newRow("picture box: its frame and picture") << Kind::PictureBox << true << "";
+    QTest::newRow("panel")                           << Kind::Panel       << false << "";
+    // clang-format on
+}
+
+// On a ground of the layout's own, what has the layout's colours looks the
+// same whatever palette the desktop's theme sets before the window is built.
+void QtFormTest::layoutColoursHoldUnderADarkPalette()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, enabled);
+    QFETCH(QString, caption);
+    const auto drawn = [&]() -> QImage {
+        OneOfAKind layout(kind, kYellowWindow);
+        if (!layout.open())
+            return {};
+        layout.control->setEnabled(enabled);
+        // A focus frame may take the desktop's colours.
+        layout.next->setFocus();
+        if (!caption.isEmpty())
+            dynamic_cast<form::Label &>(*layout.control).setCaption(caption.toStdString());
+        const QImage window = form::testing::grabWindow(layout.window);
+        const qreal ratio = window.devicePixelRatio();
+        const QRect place = placeInWindow(layout.control);
+        return window.copy(QRect(place.topLeft() * ratio, place.size() * ratio));
+    };
+    const QImage ordinary = drawn();
+    QVERIFY(!ordinary.isNull());
+    const form::testing::DarkPalette dark;
+    QCOMPARE(drawn(), ordinary);
+}
+
+void QtFormTest::desktopColoursAreFollowedUnderADarkPalette_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QPalette::ColorRole>("ground"); // NoRole: the style shades it
+    QTest::newRow("opaque label") << Kind::OpaqueLabel << QPalette::Window;
+    QTest::newRow("button in the style's face") << Kind::PlainButton << QPalette::NoRole;
+    QTest::newRow("text box") << Kind::TextBox << QPalette::Base;
+}
+
+// Controls the layout leaves to the desktop take its colours, text and
+// ground alike, so that the text stands out on a dark theme as on a light one.
+void QtFormTest::desktopColoursAreFollowedUnderADarkPalette()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QPalette::ColorRole, ground);
+    const form::testing::DarkPalette dark;
+    OneOfAKind layout(kind);
+    QVERIFY(layout.open());
+    layout.next->setFocus();
+    if (auto *text = qobject_cast<QLineEdit *>(layout.control))
+        text->setText(QStringLiteral("0123"));
+    const QImage window = form::testing::grabWindow(layout.window);
+    const QRect place = placeInWindow(layout.control);
+    if (ground != QPalette::NoRole)
+        QCOMPARE(form::testing::colourAt(window, place.bottomRight() - QPoint(2, 2)),
+                 QApplication::palette().color(ground));
+    QVERIFY(form::testing::textContrast(window, place) >= 4.5);
+}
+
+void QtFormTest::picturesAndCaptionsAreDrawnAtTheScreensRatio_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("ground"); // the window's picture, beside the control
+    QTest::newRow("picture in a picture box") << Kind::PictureBox << false;
+    QTest::newRow("image") << Kind::Image << false;
+    QTest::newRow("the window's background picture") << Kind::InkedLabel << true;
+    QTest::newRow("label") << Kind::InkedLabel << false;
+    QTest::newRow("digit") << Kind::Digit << false;
+    QTest::newRow("button with a face") << Kind::FacedButton << false;
+}
+
+// On a high-density screen each picture and caption has detail finer than a
+// layout pixel, as one drawn for the screen's ratio does and one drawn at 1
+// and scaled up has not. A control's edges are left out: a frame's line may
+// be fine on its own.
+void QtFormTest::picturesAndCaptionsAreDrawnAtTheScreensRatio()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, ground);
+    OneOfAKind layout(kind, ground ? kWindowOnAPicture : kTestWindow);
+    QVERIFY(layout.open());
+    if (layout.window.devicePixelRatio() < 2)
+        QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
+    // Not the box's focus frame, drawn over its picture.
+    layout.next->setFocus();
+    const QRect region =
+        ground ? QRect(100, 0, 100, 60) : placeInWindow(layout.control).adjusted(3, 3, -3, -3);
+    QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(layout.window), region));
 }
 
 void QtFormTest::layoutFaceMapsToInstalledFace_data() { form::testing::addLayoutFaceRows(); }
