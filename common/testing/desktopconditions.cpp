@@ -40,6 +40,14 @@ DarkPalette::DarkPalette() : m_previous(QApplication::palette())
 
 DarkPalette::~DarkPalette() { QApplication::setPalette(m_previous); }
 
+DesktopAs::DesktopAs(Desktop desktop)
+{
+    if (desktop == Desktop::LargeFont)
+        m_font.emplace(kLargeDesktopFontPoints);
+    else if (desktop == Desktop::Dark)
+        m_palette.emplace();
+}
+
 namespace {
 double luminance(const QColor &colour)
 {

@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QMetaType>
 #include <QPalette>
 #include <QRect>
+
+#include <optional>
 
 class QWidget;
 
@@ -33,6 +36,21 @@ private:
     QPalette m_previous;
 };
 
+// The desktop a window of a test table's row opens on, as a column.
+enum class Desktop { AsItIs, LargeFont, Dark };
+
+// Sets up the row's desktop while it lives: a large font, a dark palette or
+// the desktop as it is.
+class DesktopAs
+{
+public:
+    explicit DesktopAs(Desktop desktop);
+
+private:
+    std::optional<DesktopFont> m_font;
+    std::optional<DarkPalette> m_palette;
+};
+
 // The desktop font sizes a layout must survive: GNOME's default, a larger
 // one, and the large text a user who sees poorly sets.
 inline constexpr double kGnomeDesktopFontPoints = 11;
@@ -52,3 +70,5 @@ double textContrast(const QImage &grab, const QRect &region);
 bool captionFits(QWidget *control);
 
 } // namespace form::testing
+
+Q_DECLARE_METATYPE(form::testing::Desktop)

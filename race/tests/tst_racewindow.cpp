@@ -18,8 +18,9 @@
 #include <QtTest>
 
 #include <functional>
-#include <optional>
+#include <utility>
 
+using form::testing::Desktop;
 using form::testing::MessageAnswerer;
 using form::testing::widget;
 
@@ -41,18 +42,15 @@ class RaceWindowTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void opensAsLaidOut();
-    void timersAsLaidOut_data();
-    void timersAsLaidOut();
+    void opensOnTheTrackWithPushUnusable();
+    void onlyTheRefereeRunsAtOpen_data();
+    void onlyTheRefereeRunsAtOpen();
     void levelSetsTheChaseTimer_data();
     void levelSetsTheChaseTimer();
     void bindingServesTheWindow_data();
     void bindingServesTheWindow();
-    void labelsKeepTheirInkUnderADarkPalette();
-    void layoutColoursWhereTheyBelong_data();
-    void layoutColoursWhereTheyBelong();
-    void picturesAndTextAreSharp_data();
-    void picturesAndTextAreSharp();
+    void buttonsShowTheirColoursOnYellow_data();
+    void buttonsShowTheirColoursOnYellow();
     void pushTakesNoClickBeforeALevel();
     void wonRaceShowsItsMessagesAndEndsTheProgram();
     void lostRaceSaysGameOverAndCloses();
@@ -62,7 +60,6 @@ private slots:
     void trackAndSpritesAreNamedForAScreenReader_data();
     void trackAndSpritesAreNamedForAScreenReader();
     void pushesThroughTheWindowSystemAreNeverLost();
-    void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxDuringTheRaceEndsWithoutMessages();
     void messageHeldOpenLetsNoTickThrough();
 
@@ -76,7 +73,7 @@ void RaceWindowTest::initTestCase()
     form::setUpApplication(*qobject_cast<QApplication *>(qApp), QStringLiteral("Scurrix"));
 }
 
-void RaceWindowTest::opensAsLaidOut()
+void RaceWindowTest::opensOnTheTrackWithPushUnusable()
 {
     race::RaceWindow window;
     window.show();
@@ -90,7 +87,7 @@ void RaceWindowTest::opensAsLaidOut()
     QVERIFY(!window.windowIcon().isNull());
 }
 
-void RaceWindowTest::timersAsLaidOut_data()
+void RaceWindowTest::onlyTheRefereeRunsAtOpen_data()
 {
     QTest::addColumn<QTimer *>("timer");
     QTest::addColumn<int>("interval");
@@ -101,7 +98,7 @@ void RaceWindowTest::timersAsLaidOut_data()
     QTest::newRow("Timer3, the clock") << static_cast<QTimer *>(c.timer3) << 10 << false;
 }
 
-void RaceWindowTest::timersAsLaidOut()
+void RaceWindowTest::onlyTheRefereeRunsAtOpen()
 {
     QFETCH(QTimer *, timer);
     QFETCH(int, interval);
@@ -143,11 +140,11 @@ void RaceWindowTest::levelSetsTheChaseTimer()
 // this layout: each row starts with the window shown and active.
 void RaceWindowTest::bindingServesTheWindow_data()
 {
-    QTest::addColumn<double>("desktopPoints"); // 0: the desktop's own font
+    QTest::addColumn<Desktop>("desktop");
     QTest::addColumn<RaceWindowCheck>("check");
     using race::RaceWindow;
     QTest::newRow("Space, Return and Enter on PUSH!! push a step each")
-        << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+        << Desktop::AsItIs << RaceWindowCheck([](RaceWindow &window) {
                const RaceWindow::Controls &c = window.controls();
                QTest::mouseClick(c.command2, Qt::LeftButton); // PUSH!! takes the focus only once usable
                holdTheChaseStill(window);
@@ -157,14 +154,14 @@ void RaceWindowTest::bindingServesTheWindow_data()
                QCOMPARE(window.state().playerX, 51.0f);
            });
     QTest::newRow("Tab goes from the track to PUSH!! and the levels")
-        << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+        << Desktop::AsItIs << RaceWindowCheck([](RaceWindow &window) {
                const RaceWindow::Controls &c = window.controls();
                QTest::mouseClick(c.command2, Qt::LeftButton);
                QCOMPARE(form::testing::visitedByTab(c.command4, 5),
                         QList<QWidget *>({c.picture1, c.command1, c.command2, c.command3, c.command4}));
            });
     QTest::newRow("every tab stop shows the focus, the track's over the room")
-        << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+        << Desktop::AsItIs << RaceWindowCheck([](RaceWindow &window) {
                const RaceWindow::Controls &c = window.controls();
                QTest::mouseClick(c.command2, Qt::LeftButton);
                QCOMPARE(form::testing::stopsNotShowingTheFocus(window, {c.picture1, c.command1, c.command2,
@@ -172,14 +169,14 @@ void RaceWindowTest::bindingServesTheWindow_data()
                         QStringList());
            });
     QTest::newRow("captions without a font of their own fit a large desktop font")
-        << form::testing::kLargeDesktopFontPoints << RaceWindowCheck([](RaceWindow &window) {
+        << Desktop::LargeFont << RaceWindowCheck([](RaceWindow &window) {
                const RaceWindow::Controls &c = window.controls();
                for (QWidget *control : QList<QWidget *>{c.command2, c.command3, c.command4, c.label2})
                    QVERIFY2(form::testing::captionFits(control),
                             qPrintable(form::testing::accessibleName(control)));
            });
     QTest::newRow("twenty Press actions on PUSH!! are twenty steps")
-        << 0.0 << RaceWindowCheck([](RaceWindow &window) {
+        << Desktop::AsItIs << RaceWindowCheck([](RaceWindow &window) {
                const RaceWindow::Controls &c = window.controls();
                QVERIFY(form::testing::pressAction(c.command3));
                QTRY_VERIFY(c.command1->isEnabled());
@@ -190,44 +187,84 @@ void RaceWindowTest::bindingServesTheWindow_data()
                QTRY_COMPARE(window.state().playerX, 68.0f);
                QCOMPARE(c.image1->x(), 68);
            });
-    QTest::newRow("a screen reader reads the captions") << 0.0 << RaceWindowCheck([](RaceWindow &window) {
-        const RaceWindow::Controls &c = window.controls();
-        QCOMPARE(form::testing::accessibleName(c.command1), QStringLiteral("PUSH!!"));
-        QCOMPARE(form::testing::accessibleName(c.command4), QStringLiteral("上級"));
-        QCOMPARE(form::testing::accessibleName(c.label1), QStringLiteral("TIME"));
-        QCOMPARE(form::testing::accessibleName(c.label2), QStringLiteral("秒"));
-    });
+    QTest::newRow("a screen reader reads the captions")
+        << Desktop::AsItIs << RaceWindowCheck([](RaceWindow &window) {
+               const RaceWindow::Controls &c = window.controls();
+               QCOMPARE(form::testing::accessibleName(c.command1), QStringLiteral("PUSH!!"));
+               QCOMPARE(form::testing::accessibleName(c.command4), QStringLiteral("上級"));
+               QCOMPARE(form::testing::accessibleName(c.label1), QStringLiteral("TIME"));
+               QCOMPARE(form::testing::accessibleName(c.label2), QStringLiteral("秒"));
+           });
+    QTest::newRow("TIME and 秒 keep their black on yellow under a dark palette, the race's time too")
+        << Desktop::Dark << RaceWindowCheck([](RaceWindow &window) {
+               const RaceWindow::Controls &c = window.controls();
+               const QImage atOpen = form::testing::grabWindow(window);
+               c.label1->setCaption("12.0099999999998");
+               const QImage running = form::testing::grabWindow(window);
+               for (const QImage &grab : {atOpen, running})
+                   for (QLabel *label : QList<QLabel *>{c.label1, c.label2})
+                       QVERIFY2(form::testing::textContrast(grab, label->geometry()) >= 4.5,
+                                qPrintable(label->text()));
+           });
+    QTest::newRow("the room, the sprites, PUSH!! and TIME are drawn at the screen's ratio")
+        << Desktop::AsItIs << RaceWindowCheck([](RaceWindow &window) {
+               if (window.devicePixelRatio() < 2)
+                   QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
+               // The track's focus frame would lie over the room.
+               window.controls().command2->setFocus();
+               const QImage grab = form::testing::grabWindow(window);
+               const std::pair<const char *, QRect> regions[] = {{"cockroach",
+                                                                  QRect(8 + 1 + 48, 8 + 1 + 128, 32, 32)},
+                                                                 {"spray can",
+                                                                  QRect(8 + 1, 8 + 1 + 128, 32, 32)},
+                                                                 {"room", QRect(9, 9, 358, 120)},
+                                                                 {"PUSH!!", QRect(120, 230, 137, 45)},
+                                                                 {"TIME", QRect(272, 216, 89, 49)}};
+               for (const auto &[name, region] : regions)
+                   QVERIFY2(form::testing::drawnAtDeviceResolution(grab, region), name);
+           });
+    QTest::newRow("clicks on PUSH!! and 上級 under the first message move nothing")
+        << Desktop::AsItIs << RaceWindowCheck([](RaceWindow &window) {
+               const RaceWindow::Controls &c = window.controls();
+               QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
+               MessageAnswerer answerer(50);
+               float playerAtFirstMessage = 0;
+               answerer.onShown = [&](QMessageBox *) {
+                   if (answerer.texts.size() != 1)
+                       return;
+                   playerAtFirstMessage = window.state().playerX;
+                   for (int i = 0; i < 20; ++i) {
+                       form::testing::clickThroughWindowSystem(c.command1);
+                       form::testing::clickThroughWindowSystem(c.command4);
+                   }
+               };
+               form::testing::clickThroughWindowSystem(c.command2);
+               holdTheChaseStill(window);
+               for (int i = 0; i < 52; ++i)
+                   form::testing::clickThroughWindowSystem(c.command1);
+
+               QTRY_COMPARE(ended.count(), 1);
+               QCOMPARE(answerer.texts.size(), 5);
+               QCOMPARE(answerer.mostOpenAtOnce, 1);
+               QCOMPARE(playerAtFirstMessage, 100.0f);
+               QCOMPARE(window.state().playerX, 100.0f);
+               QCOMPARE(c.timer1->interval(), 0); // no level click came through
+           });
 }
 
 void RaceWindowTest::bindingServesTheWindow()
 {
-    QFETCH(double, desktopPoints);
+    QFETCH(Desktop, desktop);
     QFETCH(RaceWindowCheck, check);
-    // A platform theme sets the desktop's font before the window is built.
-    std::optional<form::testing::DesktopFont> desktopFont;
-    if (desktopPoints > 0)
-        desktopFont.emplace(desktopPoints);
+    // A platform theme sets the desktop up before the window is built.
+    const form::testing::DesktopAs desktopAs(desktop);
     race::RaceWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     check(window);
 }
 
-void RaceWindowTest::labelsKeepTheirInkUnderADarkPalette()
-{
-    const form::testing::DarkPalette dark;
-    race::RaceWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QImage picture = form::testing::grabWindow(window);
-    window.controls().label1->setCaption("12.0099999999998");
-    const QImage running = form::testing::grabWindow(window);
-    for (const QImage &grab : {picture, running})
-        for (QLabel *label : QList<QLabel *>{window.controls().label1, window.controls().label2})
-            QVERIFY2(form::testing::textContrast(grab, label->geometry()) >= 4.5, qPrintable(label->text()));
-}
-
-void RaceWindowTest::layoutColoursWhereTheyBelong_data()
+void RaceWindowTest::buttonsShowTheirColoursOnYellow_data()
 {
     QTest::addColumn<QPoint>("place");
     QTest::addColumn<QColor>("colour");
@@ -239,7 +276,7 @@ void RaceWindowTest::layoutColoursWhereTheyBelong_data()
     QTest::newRow("PUSH!! blue") << QPoint(118, 222) << QColor(0, 0, 255);
 }
 
-void RaceWindowTest::layoutColoursWhereTheyBelong()
+void RaceWindowTest::buttonsShowTheirColoursOnYellow()
 {
     QFETCH(QPoint, place);
     QFETCH(QColor, colour);
@@ -249,27 +286,6 @@ void RaceWindowTest::layoutColoursWhereTheyBelong()
     const QImage picture = form::testing::grabWindow(window);
     QCOMPARE(picture.size(), window.size() * window.devicePixelRatio());
     QCOMPARE(form::testing::colourAt(picture, place), colour);
-}
-
-void RaceWindowTest::picturesAndTextAreSharp_data()
-{
-    QTest::addColumn<QRect>("region");
-    QTest::newRow("cockroach") << QRect(8 + 1 + 48, 8 + 1 + 128, 32, 32);
-    QTest::newRow("spray can") << QRect(8 + 1, 8 + 1 + 128, 32, 32);
-    QTest::newRow("room") << QRect(9, 9, 358, 120);
-    QTest::newRow("PUSH!!") << QRect(120, 230, 137, 45);
-    QTest::newRow("TIME") << QRect(272, 216, 89, 49);
-}
-
-void RaceWindowTest::picturesAndTextAreSharp()
-{
-    QFETCH(QRect, region);
-    race::RaceWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    if (window.devicePixelRatio() < 2)
-        QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
-    QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
 }
 
 void RaceWindowTest::pushTakesNoClickBeforeALevel()
@@ -436,36 +452,6 @@ void RaceWindowTest::pushesThroughTheWindowSystemAreNeverLost()
         form::testing::clickThroughWindowSystem(window.controls().command1);
     QCOMPARE(window.state().playerX, 88.0f);
     QCOMPARE(window.controls().image1->x(), 88);
-}
-
-void RaceWindowTest::clicksWhileAMessageIsOpenChangeNothing()
-{
-    race::RaceWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy ended(&window.form(), &form::QtForm::endRequested);
-    MessageAnswerer answerer(50);
-    float playerAtFirstMessage = 0;
-    answerer.onShown = [&](QMessageBox *) {
-        if (answerer.texts.size() != 1)
-            return;
-        playerAtFirstMessage = window.state().playerX;
-        for (int i = 0; i < 20; ++i) {
-            form::testing::clickThroughWindowSystem(window.controls().command1);
-            form::testing::clickThroughWindowSystem(window.controls().command4);
-        }
-    };
-    form::testing::clickThroughWindowSystem(window.controls().command2);
-    holdTheChaseStill(window);
-    for (int i = 0; i < 52; ++i)
-        form::testing::clickThroughWindowSystem(window.controls().command1);
-
-    QTRY_COMPARE(ended.count(), 1);
-    QCOMPARE(answerer.texts.size(), 5);
-    QCOMPARE(answerer.mostOpenAtOnce, 1);
-    QCOMPARE(playerAtFirstMessage, 100.0f);
-    QCOMPARE(window.state().playerX, 100.0f);
-    QCOMPARE(window.controls().timer1->interval(), 0); // no level click came through
 }
 
 void RaceWindowTest::closeBoxDuringTheRaceEndsWithoutMessages()
