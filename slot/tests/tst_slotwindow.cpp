@@ -21,8 +21,9 @@
 #include <QtTest>
 
 #include <functional>
-#include <optional>
+#include <utility>
 
+using form::testing::Desktop;
 using form::testing::MessageAnswerer;
 using form::testing::widget;
 
@@ -70,22 +71,18 @@ class SlotWindowTest : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void opensAsLaidOut();
-    void timersAsLaidOut_data();
-    void timersAsLaidOut();
+    void opensWithTenCreditsAndOnlyStartUsable();
+    void startSpinsEachReelAtItsPace_data();
+    void startSpinsEachReelAtItsPace();
     void bindingServesTheWindow_data();
     void bindingServesTheWindow();
-    void labelsKeepTheirInkUnderADarkPalette();
-    void panelIsNoControlForAScreenReader();
     void stopButtonsNameTheirReel_data();
     void stopButtonsNameTheirReel();
     void maximizeIsTakenBack();
     void controlOnTopAt_data();
     void controlOnTopAt();
-    void layoutColoursWhereTheyBelong_data();
-    void layoutColoursWhereTheyBelong();
-    void picturesAndTextAreSharp_data();
-    void picturesAndTextAreSharp();
+    void reelWindowPanelAndButtonsShowTheirColours_data();
+    void reelWindowPanelAndButtonsShowTheirColours();
     void digitsAreOrangeInTheReelWindow();
     void digitsLookAsALabelDrawsThem_data();
     void digitsLookAsALabelDrawsThem();
@@ -94,7 +91,6 @@ private slots:
     void wholeRoundThroughClicks();
     void nothingTicksOrBeepsWhileAMessageIsOpen_data();
     void nothingTicksOrBeepsWhileAMessageIsOpen();
-    void clicksWhileAMessageIsOpenChangeNothing();
     void closeBoxWhileSpinningEndsWithoutMessages();
 
 private:
@@ -107,7 +103,7 @@ void SlotWindowTest::initTestCase()
     form::setUpApplication(*qobject_cast<QApplication *>(qApp), QStringLiteral("Reelora"));
 }
 
-void SlotWindowTest::timersAsLaidOut_data()
+void SlotWindowTest::startSpinsEachReelAtItsPace_data()
 {
     QTest::addColumn<int>("reel");
     QTest::addColumn<int>("interval");
@@ -116,7 +112,7 @@ void SlotWindowTest::timersAsLaidOut_data()
     QTest::newRow("Timer3, reel 3") << 3 << 49;
 }
 
-void SlotWindowTest::timersAsLaidOut()
+void SlotWindowTest::startSpinsEachReelAtItsPace()
 {
     QFETCH(int, reel);
     QFETCH(int, interval);
@@ -138,18 +134,18 @@ void SlotWindowTest::timersAsLaidOut()
 // this layout: each row starts with the window shown and active.
 void SlotWindowTest::bindingServesTheWindow_data()
 {
-    QTest::addColumn<double>("desktopPoints"); // 0: the desktop's own font
+    QTest::addColumn<Desktop>("desktop");
     QTest::addColumn<SlotWindowCheck>("check");
     using slot::SlotWindow;
     QTest::newRow("Space, Return and Enter on start cost a credit each")
-        << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+        << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
                QCOMPARE(QApplication::focusWidget(), window.controls().command1);
                for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
                    form::testing::pressKeyThroughWindowSystem(window, key);
                QCOMPARE(window.controls().label4->text(), QStringLiteral("7"));
            });
     QTest::newRow("Tab goes from start to the second, third and first STOP")
-        << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+        << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
                const SlotWindow::Controls &c = window.controls();
                // With every STOP usable, Tab visits all four buttons.
                for (QPushButton *button : {c.command1, c.command2, c.command3})
@@ -157,24 +153,25 @@ void SlotWindowTest::bindingServesTheWindow_data()
                QCOMPARE(form::testing::visitedByTab(c.command2, 4),
                         QList<QWidget *>({c.command1, c.command3, c.command4, c.command2}));
            });
-    QTest::newRow("every tab stop shows the focus") << 0.0 << SlotWindowCheck([](SlotWindow &window) {
-        const SlotWindow::Controls &c = window.controls();
-        // A whole round on reels held at 0 0 0 leaves every STOP usable, the
-        // reels still and the fever's box answered; the box took the window's
-        // activation with it.
-        MessageAnswerer answerer;
-        holdReelsStill(window);
-        for (QPushButton *button : {c.command1, c.command2, c.command3, c.command4})
-            click(button);
-        QCOMPARE(answerer.texts, QStringList{kFever});
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(form::testing::stopsNotShowingTheFocus(window,
-                                                        {c.command1, c.command3, c.command4, c.command2}),
-                 QStringList());
-    });
+    QTest::newRow("every tab stop shows the focus")
+        << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
+               const SlotWindow::Controls &c = window.controls();
+               // A whole round on reels held at 0 0 0 leaves every STOP usable, the
+               // reels still and the fever's box answered; the box took the window's
+               // activation with it.
+               MessageAnswerer answerer;
+               holdReelsStill(window);
+               for (QPushButton *button : {c.command1, c.command2, c.command3, c.command4})
+                   click(button);
+               QCOMPARE(answerer.texts, QStringList{kFever});
+               window.activateWindow();
+               QVERIFY(QTest::qWaitForWindowActive(&window));
+               QCOMPARE(form::testing::stopsNotShowingTheFocus(window, {c.command1, c.command3, c.command4,
+                                                                        c.command2}),
+                        QStringList());
+           });
     QTest::newRow("captions without a font of their own fit a large desktop font")
-        << form::testing::kLargeDesktopFontPoints << SlotWindowCheck([](SlotWindow &window) {
+        << Desktop::LargeFont << SlotWindowCheck([](SlotWindow &window) {
                const SlotWindow::Controls &c = window.controls();
                for (QWidget *control :
                     QList<QWidget *>{c.command2, c.command3, c.command4, c.command1, c.label5, c.label6})
@@ -185,7 +182,7 @@ void SlotWindowTest::bindingServesTheWindow_data()
                        <= c.label4->x());
            });
     QTest::newRow("six Press actions on start cost six credits")
-        << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+        << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
                const SlotWindow::Controls &c = window.controls();
                for (int i = 0; i < 6; ++i)
                    QVERIFY(form::testing::pressAction(c.command1));
@@ -193,7 +190,7 @@ void SlotWindowTest::bindingServesTheWindow_data()
                QCOMPARE(window.state().credits, 4);
            });
     QTest::newRow("a screen reader reads the captions and the digits")
-        << 0.0 << SlotWindowCheck([](SlotWindow &window) {
+        << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
                const SlotWindow::Controls &c = window.controls();
                QCOMPARE(form::testing::accessibleName(c.command1), QStringLiteral("start"));
                QCOMPARE(form::testing::accessibleName(c.command2), QStringLiteral("STOP"));
@@ -201,41 +198,74 @@ void SlotWindowTest::bindingServesTheWindow_data()
                QCOMPARE(form::testing::accessibleName(c.label4), QStringLiteral("10"));
                QCOMPARE(form::testing::accessibleName(c.label5), QStringLiteral("残り"));
            });
+    QTest::newRow("a screen reader meets the buttons and the digits, not the panel")
+        << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
+               const SlotWindow::Controls &c = window.controls();
+               const QList<QWidget *> read = form::testing::accessibleChildren(&window);
+               QVERIFY(!read.contains(c.command5));
+               for (QWidget *control : QList<QWidget *>{c.command1, c.command2, c.label1, c.label4})
+                   QVERIFY(read.contains(control));
+           });
+    QTest::newRow("残り, the credits and 回 keep their black on grey under a dark palette")
+        << Desktop::Dark << SlotWindowCheck([](SlotWindow &window) {
+               const SlotWindow::Controls &c = window.controls();
+               const QImage picture = form::testing::grabWindow(window);
+               for (QLabel *label : QList<QLabel *>{c.label5, c.label4, c.label6})
+                   QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5,
+                            qPrintable(label->text()));
+           });
+    QTest::newRow("the diamond, a digit, start and the credits are drawn at the screen's ratio")
+        << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
+               if (window.devicePixelRatio() < 2)
+                   QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
+               const QImage grab = form::testing::grabWindow(window);
+               const std::pair<const char *, QRect> regions[] = {{"diamond edge", QRect(0, 60, 72, 80)},
+                                                                 {"first digit", QRect(80, 24, 48, 49)},
+                                                                 {"start caption", QRect(130, 122, 50, 20)},
+                                                                 {"credits", QRect(136, 152, 49, 33)}};
+               for (const auto &[name, region] : regions)
+                   QVERIFY2(form::testing::drawnAtDeviceResolution(grab, region), name);
+           });
+    QTest::newRow("clicks on the buttons under the fever's box change no credit")
+        << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
+               const SlotWindow::Controls &c = window.controls();
+               MessageAnswerer answerer(100);
+               QString creditsAtMessage;
+               answerer.onShown = [&](QMessageBox *) {
+                   creditsAtMessage = c.label4->text();
+                   for (int i = 0; i < 10; ++i)
+                       for (QPushButton *button : {c.command1, c.command2, c.command3, c.command4})
+                           form::testing::clickThroughWindowSystem(button);
+               };
+               // Ten starts leave 0 credits; stopped before any tick the reels
+               // match, so the third STOP shows the fever and then, at 2
+               // credits, no end.
+               holdReelsStill(window);
+               for (int i = 0; i < 10; ++i)
+                   form::testing::clickThroughWindowSystem(c.command1);
+               QCOMPARE(c.label4->text(), QStringLiteral("0"));
+               form::testing::clickThroughWindowSystem(c.command2);
+               form::testing::clickThroughWindowSystem(c.command3);
+               form::testing::clickThroughWindowSystem(c.command4);
+
+               QCOMPARE(answerer.texts, QStringList{kFever});
+               QCOMPARE(answerer.mostOpenAtOnce, 1);
+               QCOMPARE(creditsAtMessage, QStringLiteral("0"));
+               QCOMPARE(c.label4->text(), QStringLiteral("2"));
+               QVERIFY(!anyReelTimerActive(window));
+           });
 }
 
 void SlotWindowTest::bindingServesTheWindow()
 {
-    QFETCH(double, desktopPoints);
+    QFETCH(Desktop, desktop);
     QFETCH(SlotWindowCheck, check);
-    // A platform theme sets the desktop's font before the window is built.
-    std::optional<form::testing::DesktopFont> desktopFont;
-    if (desktopPoints > 0)
-        desktopFont.emplace(desktopPoints);
+    // A platform theme sets the desktop up before the window is built.
+    const form::testing::DesktopAs desktopAs(desktop);
     slot::SlotWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     check(window);
-}
-
-void SlotWindowTest::labelsKeepTheirInkUnderADarkPalette()
-{
-    const form::testing::DarkPalette dark;
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QImage picture = form::testing::grabWindow(window);
-    const slot::SlotWindow::Controls &c = window.controls();
-    for (QLabel *label : QList<QLabel *>{c.label5, c.label4, c.label6})
-        QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5, qPrintable(label->text()));
-}
-
-void SlotWindowTest::panelIsNoControlForAScreenReader()
-{
-    const slot::SlotWindow::Controls &c = shownWindow().controls();
-    const QList<QWidget *> read = form::testing::accessibleChildren(&shownWindow());
-    QVERIFY(!read.contains(c.command5));
-    for (QWidget *control : QList<QWidget *>{c.command1, c.command2, c.label1, c.label4})
-        QVERIFY(read.contains(control));
 }
 
 void SlotWindowTest::stopButtonsNameTheirReel_data()
@@ -267,7 +297,7 @@ void SlotWindowTest::maximizeIsTakenBack()
     QCOMPARE(window.size(), QSize(301, 198));
 }
 
-void SlotWindowTest::opensAsLaidOut()
+void SlotWindowTest::opensWithTenCreditsAndOnlyStartUsable()
 {
     slot::SlotWindow window;
     window.show();
@@ -335,7 +365,7 @@ void SlotWindowTest::controlOnTopAt()
     QCOMPARE(shownWindow().childAt(place), control);
 }
 
-void SlotWindowTest::layoutColoursWhereTheyBelong_data()
+void SlotWindowTest::reelWindowPanelAndButtonsShowTheirColours_data()
 {
     QTest::addColumn<QPoint>("place");
     QTest::addColumn<QColor>("colour");
@@ -352,7 +382,7 @@ void SlotWindowTest::layoutColoursWhereTheyBelong_data()
     QTest::newRow("blue start") << QPoint(85, 140) << QColor(0, 0, 255);
 }
 
-void SlotWindowTest::layoutColoursWhereTheyBelong()
+void SlotWindowTest::reelWindowPanelAndButtonsShowTheirColours()
 {
     QFETCH(QPoint, place);
     QFETCH(QColor, colour);
@@ -362,26 +392,6 @@ void SlotWindowTest::layoutColoursWhereTheyBelong()
     const QImage picture = form::testing::grabWindow(window);
     QCOMPARE(picture.size(), window.size() * window.devicePixelRatio());
     QCOMPARE(form::testing::colourAt(picture, place), colour);
-}
-
-void SlotWindowTest::picturesAndTextAreSharp_data()
-{
-    QTest::addColumn<QRect>("region");
-    QTest::newRow("diamond edge") << QRect(0, 60, 72, 80);
-    QTest::newRow("first digit") << QRect(80, 24, 48, 49);
-    QTest::newRow("start caption") << QRect(130, 122, 50, 20);
-    QTest::newRow("credits") << QRect(136, 152, 49, 33);
-}
-
-void SlotWindowTest::picturesAndTextAreSharp()
-{
-    QFETCH(QRect, region);
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    if (window.devicePixelRatio() < 2)
-        QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
-    QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
 }
 
 void SlotWindowTest::digitsAreOrangeInTheReelWindow()
@@ -597,37 +607,6 @@ void SlotWindowTest::nothingTicksOrBeepsWhileAMessageIsOpen()
     disturbances.removeDuplicates();
     QCOMPARE(disturbances, QStringList());
     QCOMPARE(window.isVisible(), !closes);
-}
-
-void SlotWindowTest::clicksWhileAMessageIsOpenChangeNothing()
-{
-    slot::SlotWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    MessageAnswerer answerer(100);
-    QString creditsAtMessage;
-    answerer.onShown = [&](QMessageBox *) {
-        creditsAtMessage = window.controls().label4->text();
-        for (int i = 0; i < 10; ++i)
-            for (QPushButton *button : {window.controls().command1, window.controls().command2,
-                                        window.controls().command3, window.controls().command4})
-                form::testing::clickThroughWindowSystem(button);
-    };
-    // Ten starts leave 0 credits; stopped before any tick the reels match,
-    // so the third STOP shows the fever and then, at 2 credits, no end.
-    holdReelsStill(window);
-    for (int i = 0; i < 10; ++i)
-        form::testing::clickThroughWindowSystem(window.controls().command1);
-    QCOMPARE(window.controls().label4->text(), QStringLiteral("0"));
-    form::testing::clickThroughWindowSystem(window.controls().command2);
-    form::testing::clickThroughWindowSystem(window.controls().command3);
-    form::testing::clickThroughWindowSystem(window.controls().command4);
-
-    QCOMPARE(answerer.texts, QStringList{kFever});
-    QCOMPARE(answerer.mostOpenAtOnce, 1);
-    QCOMPARE(creditsAtMessage, QStringLiteral("0"));
-    QCOMPARE(window.controls().label4->text(), QStringLiteral("2"));
-    QVERIFY(!anyReelTimerActive(window));
 }
 
 void SlotWindowTest::closeBoxWhileSpinningEndsWithoutMessages()
