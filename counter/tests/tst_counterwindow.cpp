@@ -21,8 +21,9 @@
 #include <QtTest>
 
 #include <functional>
-#include <optional>
+#include <utility>
 
+using form::testing::Desktop;
 using form::testing::MessageAnswerer;
 using form::testing::widget;
 
@@ -41,13 +42,9 @@ private slots:
     void opensWithTheFocusInTheEmptyBox();
     void bindingServesTheWindow_data();
     void bindingServesTheWindow();
-    void followsADarkPalette();
-    void textIsSharp_data();
-    void textIsSharp();
     void typedTargetIsCountedUpTo_data();
     void typedTargetIsCountedUpTo();
     void targetBoxIsNamedByItsLabel();
-    void clicksWhileTheMessageIsOpenChangeNothing();
     void closeBoxEndsWithoutMessages();
     void returnAloneCountsToTheTargetAndAnswersTheMessage();
 
@@ -69,11 +66,11 @@ void CounterWindowTest::initTestCase()
 // this layout: each row starts with the window shown and active.
 void CounterWindowTest::bindingServesTheWindow_data()
 {
-    QTest::addColumn<double>("desktopPoints"); // 0: the desktop's own font
+    QTest::addColumn<Desktop>("desktop");
     QTest::addColumn<CounterWindowCheck>("check");
     using counter::CounterWindow;
     QTest::newRow("Space, Return and Enter on the count button count one each")
-        << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+        << Desktop::AsItIs << CounterWindowCheck([](CounterWindow &window) {
                QTest::keyClicks(text1(window), "abc");
                command1(window)->setFocus(Qt::TabFocusReason);
                for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
@@ -81,87 +78,89 @@ void CounterWindowTest::bindingServesTheWindow_data()
                QCOMPARE(label1(window), QStringLiteral("3"));
            });
     QTest::newRow("Tab goes from the count button to the box")
-        << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+        << Desktop::AsItIs << CounterWindowCheck([](CounterWindow &window) {
                QTest::keyClicks(text1(window), "5"); // the count button takes the focus only once usable
                QCOMPARE(form::testing::visitedByTab(text1(window), 2),
                         QList<QWidget *>({command1(window), text1(window)}));
            });
-    QTest::newRow("every tab stop shows the focus") << 0.0 << CounterWindowCheck([](CounterWindow &window) {
-        QTest::keyClicks(text1(window), "5");
-        QCOMPARE(form::testing::stopsNotShowingTheFocus(window, {command1(window), text1(window)}),
-                 QStringList());
-    });
+    QTest::newRow("every tab stop shows the focus")
+        << Desktop::AsItIs << CounterWindowCheck([](CounterWindow &window) {
+               QTest::keyClicks(text1(window), "5");
+               QCOMPARE(form::testing::stopsNotShowingTheFocus(window, {command1(window), text1(window)}),
+                        QStringList());
+           });
     QTest::newRow("captions without a font of their own fit a large desktop font")
-        << form::testing::kLargeDesktopFontPoints << CounterWindowCheck([](CounterWindow &window) {
+        << Desktop::LargeFont << CounterWindowCheck([](CounterWindow &window) {
                const CounterWindow::Controls &c = window.controls();
                for (QWidget *control : QList<QWidget *>{c.label2, c.text1, c.label3, c.label5, c.label4})
                    QVERIFY2(form::testing::captionFits(control),
                             qPrintable(form::testing::accessibleName(control)));
            });
     QTest::newRow("thirty Press actions count thirty")
-        << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+        << Desktop::AsItIs << CounterWindowCheck([](CounterWindow &window) {
                QTest::keyClicks(text1(window), "abc");
                for (int i = 0; i < 30; ++i)
                    QVERIFY(form::testing::pressAction(command1(window)));
                QTRY_COMPARE(label1(window), QStringLiteral("30"));
            });
     QTest::newRow("a screen reader reads the captions")
-        << 0.0 << CounterWindowCheck([](CounterWindow &window) {
+        << Desktop::AsItIs << CounterWindowCheck([](CounterWindow &window) {
                const CounterWindow::Controls &c = window.controls();
                QCOMPARE(form::testing::accessibleName(c.command1), QStringLiteral("カウント+1"));
                QCOMPARE(form::testing::accessibleName(c.label1), QStringLiteral("0"));
                QCOMPARE(form::testing::accessibleName(c.label2), QStringLiteral("目標数"));
            });
+    QTest::newRow("the ground and the labels follow a dark palette")
+        << Desktop::Dark << CounterWindowCheck([](CounterWindow &window) {
+               const QImage picture = form::testing::grabWindow(window);
+               const QColor ground = QApplication::palette().color(QPalette::Window);
+               QCOMPARE(form::testing::colourAt(picture, {200, 30}), ground);
+               const CounterWindow::Controls &c = window.controls();
+               for (QLabel *label : QList<QLabel *>{c.label2, c.label1, c.label4}) {
+                   QCOMPARE(form::testing::colourAt(picture, label->geometry().bottomRight()), ground);
+                   QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5,
+                            qPrintable(label->text()));
+               }
+           });
+    QTest::newRow("the count, カウント+1 and 目標数 are drawn at the screen's ratio")
+        << Desktop::AsItIs << CounterWindowCheck([](CounterWindow &window) {
+               if (window.devicePixelRatio() < 2)
+                   QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
+               const QImage grab = form::testing::grabWindow(window);
+               const std::pair<const char *, QRect> regions[] = {{"count", QRect(64, 48, 97, 33)},
+                                                                 {"カウント+1", QRect(30, 104, 117, 34)},
+                                                                 {"目標数", QRect(8, 8, 49, 17)}};
+               for (const auto &[name, region] : regions)
+                   QVERIFY2(form::testing::drawnAtDeviceResolution(grab, region), name);
+           });
+    QTest::newRow("clicks on the count button under the message count no more")
+        << Desktop::AsItIs << CounterWindowCheck([](CounterWindow &window) {
+               MessageAnswerer answerer(100);
+               answerer.onShown = [&](QMessageBox *) {
+                   for (int i = 0; i < 20; ++i)
+                       form::testing::clickThroughWindowSystem(command1(window));
+               };
+               QTest::keyClicks(text1(window), "2");
+               form::testing::clickThroughWindowSystem(command1(window));
+               form::testing::clickThroughWindowSystem(command1(window));
+
+               QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
+               QCOMPARE(answerer.mostOpenAtOnce, 1);
+               QCOMPARE(label1(window), QStringLiteral("2"));
+               QVERIFY(!window.isVisible());
+           });
 }
 
 void CounterWindowTest::bindingServesTheWindow()
 {
-    QFETCH(double, desktopPoints);
+    QFETCH(Desktop, desktop);
     QFETCH(CounterWindowCheck, check);
-    // A platform theme sets the desktop's font before the window is built.
-    std::optional<form::testing::DesktopFont> desktopFont;
-    if (desktopPoints > 0)
-        desktopFont.emplace(desktopPoints);
+    // A platform theme sets the desktop up before the window is built.
+    const form::testing::DesktopAs desktopAs(desktop);
     counter::CounterWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     check(window);
-}
-
-// The window takes the desktop's colours, its labels and their ground too.
-void CounterWindowTest::followsADarkPalette()
-{
-    const form::testing::DarkPalette dark;
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QImage picture = form::testing::grabWindow(window);
-    const QColor ground = QApplication::palette().color(QPalette::Window);
-    QCOMPARE(form::testing::colourAt(picture, {200, 30}), ground);
-    const counter::CounterWindow::Controls &c = window.controls();
-    for (QLabel *label : QList<QLabel *>{c.label2, c.label1, c.label4}) {
-        QCOMPARE(form::testing::colourAt(picture, label->geometry().bottomRight()), ground);
-        QVERIFY2(form::testing::textContrast(picture, label->geometry()) >= 4.5, qPrintable(label->text()));
-    }
-}
-
-void CounterWindowTest::textIsSharp_data()
-{
-    QTest::addColumn<QRect>("region");
-    QTest::newRow("count") << QRect(64, 48, 97, 33);
-    QTest::newRow("カウント+1") << QRect(30, 104, 117, 34);
-    QTest::newRow("目標数") << QRect(8, 8, 49, 17);
-}
-
-void CounterWindowTest::textIsSharp()
-{
-    QFETCH(QRect, region);
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    if (window.devicePixelRatio() < 2)
-        QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
-    QVERIFY(form::testing::drawnAtDeviceResolution(form::testing::grabWindow(window), region));
 }
 
 void CounterWindowTest::opensWithTheFocusInTheEmptyBox()
@@ -248,26 +247,6 @@ void CounterWindowTest::typedTargetIsCountedUpTo()
 void CounterWindowTest::targetBoxIsNamedByItsLabel()
 {
     QCOMPARE(form::testing::accessibleName(shownWindow().controls().text1), QStringLiteral("目標数"));
-}
-
-void CounterWindowTest::clicksWhileTheMessageIsOpenChangeNothing()
-{
-    counter::CounterWindow window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    MessageAnswerer answerer(100);
-    answerer.onShown = [&](QMessageBox *) {
-        for (int i = 0; i < 20; ++i)
-            form::testing::clickThroughWindowSystem(command1(window));
-    };
-    QTest::keyClicks(text1(window), "2");
-    form::testing::clickThroughWindowSystem(command1(window));
-    form::testing::clickThroughWindowSystem(command1(window));
-
-    QCOMPARE(answerer.texts, QStringList{"これで全部です。"});
-    QCOMPARE(answerer.mostOpenAtOnce, 1);
-    QCOMPARE(label1(window), QStringLiteral("2"));
-    QVERIFY(!window.isVisible());
 }
 
 void CounterWindowTest::closeBoxEndsWithoutMessages()
