@@ -785,7 +785,8 @@ void QtFormTest::desktopColoursAreFollowedUnderADarkPalette_data()
 }
 
 // Controls the layout leaves to the desktop take its colours, text and
-// ground alike, so that the text stands out on a dark theme as on a light one.
+// ground alike, so that the text stands out on a dark theme as on a light
+// one. Inside the control's edges: a bevel stands out on any face.
 void QtFormTest::desktopColoursAreFollowedUnderADarkPalette()
 {
     QFETCH(Kind, kind);
@@ -801,7 +802,7 @@ void QtFormTest::desktopColoursAreFollowedUnderADarkPalette()
     if (ground != QPalette::NoRole)
         QCOMPARE(form::testing::colourAt(window, place.bottomRight() - QPoint(2, 2)),
                  QApplication::palette().color(ground));
-    QVERIFY(form::testing::textContrast(window, place) >= 4.5);
+    QVERIFY(form::testing::textContrast(window, place.adjusted(3, 3, -3, -3)) >= 4.5);
 }
 
 void QtFormTest::picturesAndCaptionsAreDrawnAtTheScreensRatio_data()
