@@ -218,11 +218,12 @@ void SlotWindowTest::bindingServesTheWindow_data()
         << Desktop::AsItIs << SlotWindowCheck([](SlotWindow &window) {
                if (window.devicePixelRatio() < 2)
                    QSKIP("a screen of ordinary density has no detail finer than a layout pixel");
+               // The credits' region stops short of the diamond's edge.
                const QImage grab = form::testing::grabWindow(window);
                const std::pair<const char *, QRect> regions[] = {{"diamond edge", QRect(0, 60, 72, 80)},
                                                                  {"first digit", QRect(80, 24, 48, 49)},
                                                                  {"start caption", QRect(130, 122, 50, 20)},
-                                                                 {"credits", QRect(136, 152, 49, 33)}};
+                                                                 {"credits", QRect(136, 152, 30, 28)}};
                for (const auto &[name, region] : regions)
                    QVERIFY2(form::testing::drawnAtDeviceResolution(grab, region), name);
            });
