@@ -1,19 +1,20 @@
 #include "sound/desktopbeep.h"
 
 #include "alertplayer.h"
-#include "xaudio2voice.h"
+#include "wasapivoice.h"
 
 #include <windows.h>
 
 namespace form {
 
-// The user's Default Beep, on an XAudio2 voice that stays open while beeps
-// come; where the scheme gives it no sound, silence; where there is no such
-// sound or no device, the message beep, which falls back to the speaker.
+// The user's Default Beep, on a stream of the default device that stays open
+// while beeps come; where the scheme gives it no sound, silence; where there
+// is no such sound or no device, the message beep, which falls back to the
+// speaker.
 class DesktopBeep::Bell : public sound::AlertPlayer
 {
 public:
-    Bell() : AlertPlayer({sound::loadDefaultBeep, sound::openXAudio2Voice, [] { MessageBeep(MB_OK); }}) {}
+    Bell() : AlertPlayer({sound::loadDefaultBeep, sound::openWasapiVoice, [] { MessageBeep(MB_OK); }}) {}
 };
 
 DesktopBeep::DesktopBeep() = default;
