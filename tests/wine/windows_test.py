@@ -3,16 +3,14 @@
 (tests/desktop's X11Session), driven by real X input as a player's mouse and
 keyboard (xdotool): no accessibility bus reaches into Wine.
 
-    windows_test.py CASE --zip ZIP --installer SETUP --install-folder NAME
-                    --wine-run SCRIPT --wine-root DIR --linux-build DIR --work DIR
+    windows_test.py CASE --zip ZIP --wine-run SCRIPT --wine-root DIR --linux-build DIR --work DIR
 
 scurrix-win, reelora-game-over, tallyo-target: the program, unpacked from the
 zip, played to that ending; it must exit with status 0 and print nothing on
 stderr but Wine's own debug lines.
 screenshots: each window as it opens, at scale 1, held to the same window of
 the Linux build: the same size, and the same colours in the same places.
-installer: installed silently, each program started from where it landed
-and its window shown, then uninstalled silently, leaving nothing behind."""
+The installer's tests are installer_test.py's."""
 
 import argparse
 import os
@@ -96,18 +94,25 @@ class Desktop:
     def type_text(self, text):
         self.session.x("xdotool", "type", "--delay", "50", text)
 
+    def focused(self):
+        out = self.session.x("xdotool", "getwindowfocus").strip()
+        return int(out) if out.isdigit() else None
+
+    def press(self, window, key):
+        """A key pressed on a window, once it has the keyboard: a window just
+        mapped may not have it yet, and a key pressed before then goes
+        elsewhere or nowhere."""
+        self.session.x("xdotool", "windowactivate", "--sync", window)
+        wait_until(lambda: self.focused() == int(window, 16), 20, f"the window {window} to take the keyboard")
+        self.session.x("xdotool", "key", "--clearmodifiers", key)
+
     def answer(self, box, still_open):
-        """OK on a message box, by its default button, as Enter does. A box
-        just mapped may not have the keyboard yet; the window beneath it
-        takes no keys while the box is open, so Enter is pressed again."""
-        for _ in range(5):
-            self.session.x("xdotool", "windowactivate", box, "key", "--clearmodifiers", "Return")
-            try:
-                wait_until(lambda: not still_open(), 2, "the message box to close")
-                return
-            except TimeoutError:
-                pass
-        raise Failure("a message box took no Enter in 10 s")
+        """OK on a message box, by its default button, as Enter does."""
+        self.press(box, "Return")
+        try:
+            wait_until(lambda: not still_open(), 30, "the message box to close")
+        except TimeoutError:
+            raise Failure("a message box took its Enter and stayed open for 30 s")
 
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, str(path)], env=self.session.env, check=True,
@@ -391,62 +396,10 @@ def screenshots(args, session, prefix):
         compare(shots / f"{title}-windows.png", shots / f"{title}-linux.png", title)
 
 
-# --- the installer -----------------------------------------------------------
-
-def installer(args, session, prefix):
-    desktop = Desktop(session)
-    root = prefix.root
-    env = {k: v for k, v in session.env.items() if not k.startswith("QT_")}
-    env["WINE_RUN_ROOT"] = str(root)
-
-    def wine(*argv, timeout=120):
-        return subprocess.run([args.wine_run] + list(argv), env={**env, "WINE_RUN_TIMEOUT": str(timeout)},
-                              capture_output=True, text=True, timeout=timeout + 30)
-
-    def unix_path(windows_path):
-        drive, rest = windows_path.split(":", 1)
-        expect(drive.upper() == "C", f"{windows_path} is not on drive C")
-        return root / "prefix" / "drive_c" / rest.strip("\\").replace("\\", "/")
-
-    folder = unix_path(rf"C:\Program Files\{args.install_folder}")
-    menu = unix_path(rf"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\{args.install_folder}")
-    key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\scurrix-reelora-tallyo"
-
-    # The installer does its work in its own process, and ends when it is done.
-    result = wine(str(Path(args.installer)), "/S")
-    expect(result.returncode == 0, f"the silent install ended with {result.returncode}:\n{result.stderr}")
-    for title in ("Scurrix", "Reelora", "Tallyo"):
-        expect((folder / f"{title}.exe").exists(), f"{title}.exe is not in {folder}")
-        expect((menu / f"{title}.lnk").exists(), f"no Start-menu entry {menu / (title + '.lnk')}")
-        program = WindowsProgram(desktop, args, folder / f"{title}.exe", title, root)
-        try:
-            program.wait_for_window()
-        finally:
-            program.stop()
-        wait_until(lambda: not desktop.windows_titled(title), 10, f"{title}'s window to go")
-        print(f"installer: {title} started from {folder / (title + '.exe')}")
-    listed = wine("reg", "query", key)
-    expect(listed.returncode == 0 and "UninstallString" in listed.stdout,
-           f"the installer listed itself under no uninstall key:\n{listed.stdout}{listed.stderr}")
-
-    # The uninstaller starts a copy of itself from the temporary folder, so
-    # that it can remove its own file, and returns at once.
-    result = wine(str(folder / "uninstall.exe"), "/S")
-    expect(result.returncode == 0, f"the silent uninstall ended with {result.returncode}")
-    try:
-        wait_until(lambda: not folder.exists() and not menu.exists(), 60, "the uninstaller to finish")
-    except TimeoutError:
-        left = sorted(str(p.relative_to(folder)) for p in folder.rglob("*")) if folder.exists() else []
-        raise Failure(f"the uninstaller left {folder}: {left}, and the Start-menu folder "
-                      f"{'too' if menu.exists() else 'not'}")
-    expect(wine("reg", "query", key).returncode != 0, "the uninstaller left its uninstall key")
-    print("installer: installed, started, uninstalled")
-
-
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(ENDINGS) + ["screenshots", "installer"])
-    for option in ("--zip", "--installer", "--install-folder", "--wine-run", "--wine-root",
+    parser.add_argument("case", choices=sorted(ENDINGS) + ["screenshots"])
+    for option in ("--zip", "--wine-run", "--wine-root",
                    "--linux-build", "--work"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
@@ -459,10 +412,8 @@ def main():
             try:
                 if args.case in ENDINGS:
                     play_ending(args, session, prefix, args.case)
-                elif args.case == "screenshots":
-                    screenshots(args, session, prefix)
                 else:
-                    installer(args, session, prefix)
+                    screenshots(args, session, prefix)
             finally:
                 prefix.stop()
     except MissingPackage as missing:
