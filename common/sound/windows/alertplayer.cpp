@@ -22,9 +22,11 @@ AlertPlayer::~AlertPlayer()
 
 void AlertPlayer::ring()
 {
+    const Clock::time_point now = Clock::now();
     {
         const std::lock_guard lock(m_mutex);
         m_rung = true;
+        m_rungAt = now;
     }
     m_wake.notify_one();
 }
@@ -63,8 +65,9 @@ void AlertPlayer::run()
             m_rung = false;
             closing = false;
             const std::uint64_t ring = ++m_started;
+            const Clock::time_point rungAt = m_rungAt;
             lock.unlock();
-            start(ring);
+            start(ring, rungAt);
             lock.lock();
             continue;
         }
@@ -84,7 +87,7 @@ void AlertPlayer::run()
     close(lock);
 }
 
-void AlertPlayer::start(std::uint64_t ring)
+void AlertPlayer::start(std::uint64_t ring, Clock::time_point rungAt)
 {
     if (!m_sound) {
         m_sound = m_output.load();
@@ -104,7 +107,7 @@ void AlertPlayer::start(std::uint64_t ring)
         }
         m_voice = m_output.open(*m_sound, [this](std::uint64_t endedRing) { ended(endedRing); });
     }
-    if (!m_voice || !m_voice->restart(ring)) {
+    if (!m_voice || !m_voice->restart(ring, rungAt)) {
         m_voice.reset();
         m_failedAt = now;
         m_output.fallback();

@@ -57,7 +57,7 @@ public:
 
 private:
     void run();
-    void start(std::uint64_t ring);
+    void start(std::uint64_t ring, Clock::time_point rungAt);
     void ended(std::uint64_t ring);
     void close(std::unique_lock<std::mutex> &lock);
 
@@ -67,6 +67,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_rung = false;
+    // When the last ring came: rings taken together sound at the last one's time.
+    Clock::time_point m_rungAt;
     bool m_ending = false;
     // The ring the voice last started, and the last one it reported ended.
     std::uint64_t m_started = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace form::sound {
@@ -12,9 +13,10 @@ public:
     virtual ~AlertVoice() = default;
 
     // Plays the sound from its first sample, cutting off the one still
-    // sounding. ring names this start in the end report the voice gives
-    // (see AlertOutput::open). False when the device is gone.
-    virtual bool restart(std::uint64_t ring) = 0;
+    // sounding, a fixed time after rungAt: the beeps keep the rings' rhythm
+    // whenever the call comes. ring names this start in the end report the
+    // voice gives (see AlertOutput::open). False when the device is gone.
+    virtual bool restart(std::uint64_t ring, std::chrono::steady_clock::time_point rungAt) = 0;
 };
 
 } // namespace form::sound

@@ -1,5 +1,8 @@
 #include "wasapivoice.h"
 
+#include "alerttimeline.h"
+#include "playclock.h"
+
 #include <windows.h>
 
 #include <audioclient.h>
@@ -10,6 +13,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace form::sound {
@@ -17,9 +21,14 @@ namespace form::sound {
 namespace {
 
 // The device's buffer, as asked for: the stream is fed a period (10 ms on
-// Windows' shared engine) at a time, and a new beep starts behind at most
-// this much of the one before.
+// Windows' shared engine) at a time.
 constexpr REFERENCE_TIME kBufferLength = 30 * 10'000; // 100-ns units
+// A beep sounds this long after its ring, beyond the buffer the device
+// takes: time for the sound thread and the feeder to take their turns on a
+// busy machine before the frame where the beep begins is written. Under Wine
+// with every core busy, 84 to 89 % of Reelora's intervals kept 49 +- 10 ms
+// when each beep began with the next frame written, 93 to 98 % placed so.
+constexpr double kDelaySeconds = 0.050;
 
 template <typename Interface> void release(Interface *&pointer)
 {
@@ -35,9 +44,7 @@ template <typename Interface> void release(Interface *&pointer)
 class WasapiVoice final : public AlertVoice
 {
 public:
-    WasapiVoice(const AlertSound &sound, std::function<void(std::uint64_t)> ended)
-        : m_samples(sound.samples),
-          m_ended(std::move(ended))
+    WasapiVoice(const AlertSound &sound, std::function<void(std::uint64_t)> ended) : m_ended(std::move(ended))
     {
         m_comInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
         IMMDeviceEnumerator *devices = nullptr;
@@ -55,7 +62,9 @@ public:
         if (FAILED(activated))
             return;
         auto *format = reinterpret_cast<WAVEFORMATEX *>(const_cast<char *>(sound.format.data()));
-        m_frameBytes = std::max<std::size_t>(format->nBlockAlign, 1);
+        m_rate = format->nSamplesPerSec;
+        m_timeline.emplace(sound.samples, format->nBlockAlign);
+        m_clock.emplace(m_rate);
         // The shared engine mixes in its own format: Windows 10 and later
         // convert the sound's to it, as asked; else the sound must be in it.
         const DWORD events = AUDCLNT_STREAMFLAGS_EVENTCALLBACK;
@@ -72,7 +81,7 @@ public:
             || FAILED(
                 m_client->GetService(__uuidof(IAudioRenderClient), reinterpret_cast<void **>(&m_render))))
             return;
-        m_written = m_samples.size();
+        m_delayFrames = std::int64_t(m_bufferFrames) + std::int64_t(kDelaySeconds * m_rate);
         m_feeder = std::thread([this] { feed(); });
     }
 
@@ -95,13 +104,18 @@ public:
 
     bool opened() const { return m_feeder.joinable(); }
 
-    bool restart(std::uint64_t ring) override
+    bool restart(std::uint64_t ring, std::chrono::steady_clock::time_point rungAt) override
     {
         const std::lock_guard lock(m_mutex);
         if (m_failed)
             return false;
-        m_written = 0;
-        m_ring = ring;
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_running)
+            m_clock->observe(now, 0);
+        // The frame that played when it rang, by the clock: the sound thread
+        // may take its turn late.
+        m_timeline->ring(ring, m_clock->playingAt(rungAt), m_delayFrames);
+        m_lastRing = ring;
         m_reported = false;
         if (!m_running) {
             fill();
@@ -113,11 +127,15 @@ public:
     }
 
 private:
-    // Each period, what the device has played is written again: the sound
-    // from where it stands, then silence.
+    // Each period, what the device has played is written again.
     void feed()
     {
         const bool comInitialized = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        // As audio threads are: a feeder that waits for a turn on a busy
+        // machine lets the device run dry, and a dry device is a gap. Under
+        // Wine with every core busy, the longest gap between Reelora's beeps
+        // in four spins was 244 ms at the normal priority, 145 ms at this.
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         while (!m_closing) {
             // The device signals each period; a stream it stopped signals nothing.
             WaitForSingleObject(m_period, 200);
@@ -129,9 +147,10 @@ private:
                 if (m_running)
                     fill();
                 // A device gone plays nothing more: the sound has ended, too.
-                if ((m_written >= m_samples.size() || m_failed) && !m_reported) {
+                const std::uint64_t written = m_failed ? m_lastRing : m_timeline->playedOut();
+                if (written && !m_reported) {
                     m_reported = true;
-                    playedOut = m_ring;
+                    playedOut = written;
                 }
             }
             if (playedOut)
@@ -148,38 +167,38 @@ private:
             m_failed = true;
             return;
         }
+        if (m_running)
+            m_clock->observe(std::chrono::steady_clock::now(), m_timeline->written() - std::int64_t(queued));
         const UINT32 frames = m_bufferFrames - queued;
+        if (frames == 0)
+            return;
         BYTE *buffer = nullptr;
-        if (frames == 0 || FAILED(m_render->GetBuffer(frames, &buffer))) {
-            m_failed = m_failed || frames != 0;
+        if (FAILED(m_render->GetBuffer(frames, &buffer))) {
+            m_failed = true;
             return;
         }
-        const std::size_t bytes = std::size_t(frames) * m_frameBytes;
-        const std::size_t sound = std::min(bytes, m_samples.size() - std::min(m_written, m_samples.size()));
-        std::memcpy(buffer, m_samples.data() + m_written, sound);
-        std::memset(buffer + sound, 0, bytes - sound);
-        m_written += sound;
+        m_timeline->write(reinterpret_cast<char *>(buffer), frames);
         m_render->ReleaseBuffer(frames, 0);
     }
 
-    const std::vector<char> &m_samples;
     const std::function<void(std::uint64_t)> m_ended;
     bool m_comInitialized = false;
     IAudioClient *m_client = nullptr;
     IAudioRenderClient *m_render = nullptr;
     HANDLE m_period = nullptr;
     UINT32 m_bufferFrames = 0;
-    std::size_t m_frameBytes = 1;
+    double m_rate = 1;
+    std::int64_t m_delayFrames = 0;
     std::atomic<bool> m_closing = false;
     std::thread m_feeder;
 
     std::mutex m_mutex;
+    std::optional<AlertTimeline> m_timeline;
+    std::optional<PlayClock> m_clock;
     bool m_running = false;
     bool m_failed = false;
-    // How much of the sound is written since the last ring, and whether its
-    // end has been reported.
-    std::size_t m_written = 0;
-    std::uint64_t m_ring = 0;
+    std::uint64_t m_lastRing = 0;
+    // Whether the last ring's end has been reported.
     bool m_reported = true;
 };
 

@@ -134,7 +134,7 @@ public:
         m_recorder.closed = Clock::now();
         m_recorder.add("close");
     }
-    bool restart(std::uint64_t ring) override
+    bool restart(std::uint64_t ring, Clock::time_point) override
     {
         m_recorder.add("starting " + std::to_string(ring));
         m_recorder.waitWhileHeld();
