@@ -124,10 +124,11 @@ cmake --build --preset windows --target windows_packages
 
 if [[ $test == yes ]]; then
     # The Linux programs, for the screenshots' comparison: what a Linux window
-    # shows is what the Windows one is held to.
+    # shows is what the Windows one is held to; and the beep counter, which
+    # finds the beeps in the recordings of the Wine tests.
     "$root/tools/setup.sh" --no-build
     cmake --preset default >/dev/null
-    cmake --build --preset default --parallel "$jobs" --target Scurrix Reelora Tallyo
+    cmake --build --preset default --parallel "$jobs" --target Scurrix Reelora Tallyo bench_beepcount
     # The tests' Wine server outlives them by 30 s; it is ended with them.
     trap 'WINEPREFIX="$build/wine/prefix" timeout 30 /usr/lib/wine/wineserver --kill 2>/dev/null || true; rm -rf "$scratch"' EXIT
     # The window tests click and tick in tens of milliseconds; under Wine every

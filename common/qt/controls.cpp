@@ -2,8 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -113,18 +112,20 @@ void setColour(QWidget *control, QPalette::ColorRole role, const QColor &colour)
 
 namespace {
 
-// The style's focus frame over a picture box's inner area, shown while the
-// box has the focus, as a button shows its own: the style would draw it only
-// once the keyboard has moved the focus, and the box has it when the window
-// opens. Only its rim is drawn: a style may tint the whole rectangle, which
-// over a picture would be a veil, not a frame.
+// The focus frame of a picture box, shown while the box has the focus, as a
+// button shows its own; the box has it when the window opens. It lies along
+// the inner area's edge, over the picture and under the images the box holds
+// (the can, the cockroach), which it never hides. The styles' own frame is a
+// dotted hairline, lost over a picture at a high pixel ratio; this one is two
+// pixels wide at every scale, in black and white dashes that show on the
+// picture's dark lines as on its light fields.
 class FocusFrame : public QWidget
 {
-    static constexpr int kInset = 3;
-    static constexpr int kRim = 3;
+    static constexpr qreal kWidth = 2;
+    static constexpr qreal kInset = 1;
 
 public:
-    explicit FocusFrame(QFrame *box) : QWidget(box)
+    explicit FocusFrame(QWidget *inner) : QWidget(inner)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -134,17 +135,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QWidget *box = parentWidget();
-        QStyleOptionFocusRect option;
-        option.initFrom(box);
-        // Clear of the box's black line and of a dark rim the picture may
-        // have of its own (the room's cupboards do), where a line would vanish.
-        option.rect = rect().adjusted(kInset, kInset, -kInset, -kInset);
-        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-        option.backgroundColor = box->palette().color(QPalette::Window);
+        const qreal middle = kInset + kWidth / 2;
+        const QRectF line = QRectF(rect()).adjusted(middle, middle, -middle, -middle);
         QPainter painter(this);
-        painter.setClipRegion(QRegion(option.rect) - option.rect.adjusted(kRim, kRim, -kRim, -kRim));
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, box);
+        painter.setPen(QPen(Qt::white, kWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(line);
+        QPen dashes(Qt::black, kWidth, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        dashes.setDashPattern({2, 2});
+        painter.setPen(dashes);
+        painter.drawRect(line);
     }
 };
 
@@ -164,7 +163,8 @@ PictureBox::PictureBox(const QString &picture, const QString &pictureName, const
     m_inner->setAutoFillBackground(true);
     auto *shown = new Picture(picture, pictureName, m_inner);
     shown->setGeometry(QRect(QPoint(0, 0), shown->sizeHint()));
-    m_focusFrame = new FocusFrame(this);
+    // Above the picture, below the images added to the inner area after it.
+    m_focusFrame = new FocusFrame(m_inner);
 }
 
 void PictureBox::focusInEvent(QFocusEvent *event)
@@ -181,7 +181,7 @@ void PictureBox::focusOutEvent(QFocusEvent *event)
 
 void PictureBox::resizeEvent(QResizeEvent *event)
 {
-    m_focusFrame->setGeometry(contentsRect());
+    m_focusFrame->setGeometry(QRect(QPoint(0, 0), contentsRect().size()));
     QFrame::resizeEvent(event);
 }
 

@@ -82,7 +82,8 @@ void setColour(QWidget *control, QPalette::ColorRole role, const QColor &colour)
 
 // A picture box: a plain one-pixel frame around an inner area that shows its
 // picture from the top-left corner and clips the images it holds. With the
-// focus, it shows the style's focus frame inside its own, over the picture.
+// focus, it shows a focus frame inside its own, over the picture and under
+// the images.
 class PictureBox : public QFrame
 {
 public:

@@ -1,4 +1,4 @@
-# cmake -DBUILD=... -DPACKAGES=... -DBASE=... -DSTRIP=... -DMAKENSIS=... -DSCRIPT=... -P makepackages.cmake:
+# cmake -DBUILD=... -DPACKAGES=... -DBASE=... -DSTRIP=... -DMAKENSIS=... -DSCRIPT=... -DLICENCE_JA=... -P makepackages.cmake:
 cmake_minimum_required(VERSION 3.25)
 # the install tree of BUILD as PACKAGES/BASE.zip (one folder, BASE, inside)
 # and as the installer PACKAGES/BASE-setup.exe.
@@ -52,7 +52,21 @@ file(WRITE ${script_folder}/files.nsh "; Made by makepackages.cmake from the ins
     "    CreateShortcut \"$SMPROGRAMS\\\${TITLE}\\\${program}.lnk\" \"$INSTDIR\\\${program}.exe\" \"\" "
     "\"$INSTDIR\\\${program}.exe\" 0 SW_SHOWNORMAL \"\" \"\${description}\"\n"
     "!macroend\n")
-execute_process(COMMAND ${MAKENSIS} -V2 -DSTAGE=${stage}/${BASE} -DOUTFILE=${PACKAGES}/${BASE}-setup.exe ${SCRIPT}
+# The licence pages: the licence as it stands, and in Japanese a translation
+# for reference before it. makensis reads a text's encoding from its
+# byte-order mark.
+string(ASCII 239 187 191 bom)
+file(READ ${stage}/${BASE}/LICENSE.txt licence)
+file(READ ${LICENCE_JA} translation)
+string(REGEX MATCH "Copyright[^\n]*" copyright "${licence}")
+string(REPLACE "@COPYRIGHT@" "${copyright}" translation "${translation}")
+set(licence_en ${PACKAGES}/licence-en.txt)
+set(licence_ja ${PACKAGES}/licence-ja.txt)
+file(WRITE ${licence_en} "${bom}${licence}")
+file(WRITE ${licence_ja} "${bom}${translation}${licence}")
+execute_process(COMMAND ${MAKENSIS} -V2 -DSTAGE=${stage}/${BASE} -DOUTFILE=${PACKAGES}/${BASE}-setup.exe
+                        -DLICENCE_EN=${licence_en} -DLICENCE_JA=${licence_ja} ${SCRIPT}
                 COMMAND_ERROR_IS_FATAL ANY)
+file(REMOVE ${licence_en} ${licence_ja})
 message(STATUS "windows: made ${PACKAGES}/${BASE}-setup.exe")
 file(REMOVE_RECURSE ${stage})

@@ -3,16 +3,14 @@
 (tests/desktop's X11Session), driven by real X input as a player's mouse and
 keyboard (xdotool): no accessibility bus reaches into Wine.
 
-    windows_test.py CASE --zip ZIP --installer SETUP --install-folder NAME
-                    --wine-run SCRIPT --wine-root DIR --linux-build DIR --work DIR
+    windows_test.py CASE --zip ZIP --wine-run SCRIPT --wine-root DIR --linux-build DIR --work DIR
 
 scurrix-win, reelora-game-over, tallyo-target: the program, unpacked from the
 zip, played to that ending; it must exit with status 0 and print nothing on
 stderr but Wine's own debug lines.
 screenshots: each window as it opens, at scale 1, held to the same window of
 the Linux build: the same size, and the same colours in the same places.
-installer: installed silently, each program started from where it landed
-and its window shown, then uninstalled silently, leaving nothing behind."""
+The installer's tests are installer_test.py's."""
 
 import argparse
 import os
@@ -96,18 +94,25 @@ class Desktop:
     def type_text(self, text):
         self.session.x("xdotool", "type", "--delay", "50", text)
 
+    def focused(self):
+        out = self.session.x("xdotool", "getwindowfocus").strip()
+        return int(out) if out.isdigit() else None
+
+    def press(self, window, key):
+        """A key pressed on a window, once it has the keyboard: a window just
+        mapped may not have it yet, and a key pressed before then goes
+        elsewhere or nowhere."""
+        self.session.x("xdotool", "windowactivate", "--sync", window)
+        wait_until(lambda: self.focused() == int(window, 16), 20, f"the window {window} to take the keyboard")
+        self.session.x("xdotool", "key", "--clearmodifiers", key)
+
     def answer(self, box, still_open):
-        """OK on a message box, by its default button, as Enter does. A box
-        just mapped may not have the keyboard yet; the window beneath it
-        takes no keys while the box is open, so Enter is pressed again."""
-        for _ in range(5):
-            self.session.x("xdotool", "windowactivate", box, "key", "--clearmodifiers", "Return")
-            try:
-                wait_until(lambda: not still_open(), 2, "the message box to close")
-                return
-            except TimeoutError:
-                pass
-        raise Failure("a message box took no Enter in 10 s")
+        """OK on a message box, by its default button, as Enter does."""
+        self.press(box, "Return")
+        try:
+            wait_until(lambda: not still_open(), 30, "the message box to close")
+        except TimeoutError:
+            raise Failure("a message box took its Enter and stayed open for 30 s")
 
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, str(path)], env=self.session.env, check=True,
@@ -161,9 +166,13 @@ class WindowsProgram:
                             f"{self.title}'s window")
         expect(self.process.poll() is None, f"{self.title} ended before it showed its window:\n"
                                             f"{self.stderr()}")
-        _x, _y, width, height = self.desktop.client_geometry(window)
-        expect((width, height) == INNER[self.title],
-               f"{self.title}'s window is {width} x {height}, not {INNER[self.title]}")
+        # Mapped at one size, a window may take its own a moment later.
+        try:
+            wait_until(lambda: self.desktop.client_geometry(window)[2:] == INNER[self.title], 20,
+                       f"{self.title}'s window to take its size")
+        except TimeoutError:
+            _x, _y, width, height = self.desktop.client_geometry(window)
+            raise Failure(f"{self.title}'s window is {width} x {height}, not {INNER[self.title]}")
         return window
 
     def message_boxes(self, main):
@@ -212,13 +221,15 @@ def scurrix_win(program, main):
     desktop.click(main, SCURRIX_BEGINNER)
     desktop.click(main, SCURRIX_PUSH, times=52, delay_ms=15)
     pushes = 52
+    # Pushes after the win are taken by no one: its message box is modal.
+    deadline = time.monotonic() + 60
     while True:
         try:
             wait_until(lambda: program.message_boxes(main) or program.process.poll() is not None, 1,
                        "a message")
             break
         except TimeoutError:
-            expect(pushes < 100, f"no message after {pushes} pushes")
+            expect(time.monotonic() < deadline, f"no message in 60 s, after {pushes} pushes")
             desktop.click(main, SCURRIX_PUSH, times=4, delay_ms=15)
             pushes += 4
     # Three for the escape, then the verdict's two; a loss has two.
@@ -229,43 +240,48 @@ def scurrix_win(program, main):
 def reelora_game_over(program, main):
     """Rounds at a player's pace, each reel stopped after it has had time to
     turn, until the credits are gone: a message after a third STOP is a
-    fever, unless the program then ends, which is Game Over."""
+    fever or Game Over, and only Game Over closes the window. A message that
+    comes late is answered in the next round, whose clicks it kept from the
+    window."""
     desktop = program.desktop
-    for rounds in range(1, 61):
-        desktop.click(main, REELORA_START)
-        for stop in REELORA_STOPS:
-            time.sleep(0.12)
-            desktop.click(main, stop)
+
+    def over():
+        return program.process.poll() is not None or main not in desktop.windows_titled("Reelora")
+
+    rounds = 0
+    deadline = time.monotonic() + 240
+    while not over():
+        expect(time.monotonic() < deadline, f"no Game Over in 240 s, {rounds} rounds")
+        rounds += 1
         try:
-            box = wait_until(lambda: program.message_boxes(main), 1, "a message after the third STOP")
+            desktop.click(main, REELORA_START)
+            for stop in REELORA_STOPS:
+                time.sleep(0.12)
+                desktop.click(main, stop)
+        except (IndexError, ValueError):
+            # The window went as it was clicked.
+            expect(over(), "Reelora's window could not be clicked")
+            break
+        try:
+            box = wait_until(lambda: program.message_boxes(main) or over(), 1,
+                             "a message after the third STOP")
         except TimeoutError:
             continue
-        desktop.answer(box[0], lambda: box[0] in program.message_boxes(main)
-                       and program.process.poll() is None)
-        try:
-            wait_until(lambda: program.process.poll() is not None, 2, "the game to end")
-        except TimeoutError:
-            expect(rounds < 60, "no Game Over in 60 rounds")
-            continue
-        expect(rounds >= 10, f"the game ended after {rounds} rounds, with 10 credits to play")
-        program.wait_for_exit(f"Game Over after {rounds} rounds")
-        print(f"reelora: Game Over after {rounds} rounds")
-        return
-    raise Failure("no Game Over in 60 rounds")
+        if box is not True:
+            desktop.answer(box[0], lambda: box[0] in program.message_boxes(main)
+                           and program.process.poll() is None)
+    expect(rounds >= 10, f"the game ended after {rounds} rounds, with 10 credits to play")
+    program.wait_for_exit(f"Game Over after {rounds} rounds")
+    print(f"reelora: Game Over after {rounds} rounds")
 
 
 def tallyo_target(program, main):
+    """A message before the third count would take the count clicks after it
+    and be one message too many."""
     desktop = program.desktop
     desktop.click(main, TALLYO_TARGET)
     desktop.type_text("3")
-    for count in (1, 2):
-        desktop.click(main, TALLYO_COUNT)
-        try:
-            wait_until(lambda: program.message_boxes(main), 0.5, "no message")
-            raise Failure(f"a message came at the count of {count}, before the target of 3")
-        except TimeoutError:
-            pass
-    desktop.click(main, TALLYO_COUNT)
+    desktop.click(main, TALLYO_COUNT, times=3, delay_ms=100)
     answer_until_exit(program, main, 1, "the target")
 
 
@@ -331,17 +347,30 @@ TOLERANCE = 40  # per channel, of a block's mean
 AT_LEAST = 0.90  # of the blocks
 
 
-def compare(windows_png, linux_png, title):
+def similarity(windows_png, linux_png, title):
+    """The share of the blocks of the same mean colour, and the differing blocks."""
     wimage, limage = read_ppm(windows_png), read_ppm(linux_png)
     expect(wimage[:2] == limage[:2], f"{title}: the Windows window is {wimage[:2]}, "
                                      f"the Linux one {limage[:2]}")
     wblocks, lblocks = block_colours(wimage, BLOCK), block_colours(limage, BLOCK)
     differing = [place for place in wblocks
                  if max(abs(a - b) for a, b in zip(wblocks[place], lblocks[place])) > TOLERANCE]
-    share = 1 - len(differing) / len(wblocks)
-    print(f"screenshots: {title}: {share:.1%} of {len(wblocks)} blocks of {BLOCK} px as on Linux")
+    return 1 - len(differing) / len(wblocks), sorted(differing), len(wblocks)
+
+
+def held_to(desktop, window, windows_png, linux_png, title):
+    """The window's picture held to the Linux one, taken again while it
+    falls short: a picture that stands still may still be on its way."""
+    deadline = time.monotonic() + 30
+    while True:
+        settled_screenshot(desktop, window, windows_png)
+        share, differing, blocks = similarity(windows_png, linux_png, title)
+        if share >= AT_LEAST or time.monotonic() > deadline:
+            break
+        time.sleep(0.5)
+    print(f"screenshots: {title}: {share:.1%} of {blocks} blocks of {BLOCK} px as on Linux")
     expect(share >= AT_LEAST, f"{title}: only {share:.1%} of the blocks match the Linux window "
-                              f"(first differing at {sorted(differing)[:8]})")
+                              f"(first differing at {differing[:8]})")
 
 
 def settled_screenshot(desktop, window, path):
@@ -384,69 +413,16 @@ def screenshots(args, session, prefix):
         program = WindowsProgram(desktop, args, folder / f"{title}.exe", title, prefix.root)
         try:
             window = program.wait_for_window()
-            settled_screenshot(desktop, window, shots / f"{title}-windows.png")
+            held_to(desktop, window, shots / f"{title}-windows.png", shots / f"{title}-linux.png", title)
         finally:
             program.stop()
         wait_until(lambda: not desktop.windows_titled(title), 10, f"Windows {title}'s window to go")
-        compare(shots / f"{title}-windows.png", shots / f"{title}-linux.png", title)
-
-
-# --- the installer -----------------------------------------------------------
-
-def installer(args, session, prefix):
-    desktop = Desktop(session)
-    root = prefix.root
-    env = {k: v for k, v in session.env.items() if not k.startswith("QT_")}
-    env["WINE_RUN_ROOT"] = str(root)
-
-    def wine(*argv, timeout=120):
-        return subprocess.run([args.wine_run] + list(argv), env={**env, "WINE_RUN_TIMEOUT": str(timeout)},
-                              capture_output=True, text=True, timeout=timeout + 30)
-
-    def unix_path(windows_path):
-        drive, rest = windows_path.split(":", 1)
-        expect(drive.upper() == "C", f"{windows_path} is not on drive C")
-        return root / "prefix" / "drive_c" / rest.strip("\\").replace("\\", "/")
-
-    folder = unix_path(rf"C:\Program Files\{args.install_folder}")
-    menu = unix_path(rf"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\{args.install_folder}")
-    key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\scurrix-reelora-tallyo"
-
-    # The installer does its work in its own process, and ends when it is done.
-    result = wine(str(Path(args.installer)), "/S")
-    expect(result.returncode == 0, f"the silent install ended with {result.returncode}:\n{result.stderr}")
-    for title in ("Scurrix", "Reelora", "Tallyo"):
-        expect((folder / f"{title}.exe").exists(), f"{title}.exe is not in {folder}")
-        expect((menu / f"{title}.lnk").exists(), f"no Start-menu entry {menu / (title + '.lnk')}")
-        program = WindowsProgram(desktop, args, folder / f"{title}.exe", title, root)
-        try:
-            program.wait_for_window()
-        finally:
-            program.stop()
-        wait_until(lambda: not desktop.windows_titled(title), 10, f"{title}'s window to go")
-        print(f"installer: {title} started from {folder / (title + '.exe')}")
-    listed = wine("reg", "query", key)
-    expect(listed.returncode == 0 and "UninstallString" in listed.stdout,
-           f"the installer listed itself under no uninstall key:\n{listed.stdout}{listed.stderr}")
-
-    # The uninstaller starts a copy of itself from the temporary folder, so
-    # that it can remove its own file, and returns at once.
-    result = wine(str(folder / "uninstall.exe"), "/S")
-    expect(result.returncode == 0, f"the silent uninstall ended with {result.returncode}")
-    try:
-        wait_until(lambda: not folder.exists() and not menu.exists(), 60, "the uninstaller to finish")
-    except TimeoutError:
-        left = sorted(str(p.relative_to(folder)) for p in folder.rglob("*")) if folder.exists() else []
-        raise Failure(f"the uninstaller left {folder}: {left}, and the Start-menu folder "
-                      f"{'too' if menu.exists() else 'not'}")
-    expect(wine("reg", "query", key).returncode != 0, "the uninstaller left its uninstall key")
-    print("installer: installed, started, uninstalled")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(ENDINGS) + ["screenshots", "installer"])
-    for option in ("--zip", "--installer", "--install-folder", "--wine-run", "--wine-root",
+    parser.add_argument("case", choices=sorted(ENDINGS) + ["screenshots"])
+    for option in ("--zip", "--wine-run", "--wine-root",
                    "--linux-build", "--work"):
         parser.add_argument(option, required=True)
     args = parser.parse_args()
@@ -459,10 +435,8 @@ def main():
             try:
                 if args.case in ENDINGS:
                     play_ending(args, session, prefix, args.case)
-                elif args.case == "screenshots":
-                    screenshots(args, session, prefix)
                 else:
-                    installer(args, session, prefix)
+                    screenshots(args, session, prefix)
             finally:
                 prefix.stop()
     except MissingPackage as missing:

@@ -8,8 +8,10 @@
 # the wine/ folder of the current build). Qt's variables (QT_QPA_PLATFORM,
 # QT_SCALE_FACTOR, ...) reach the program as Wine hands them over, as WINEQT_*:
 # Wine hides QT_* from Windows programs. Every run has a time limit
-# (WINE_RUN_TIMEOUT seconds, default 120): a Windows program that finds no
-# display spins rather than ends. "wineserver -k" with the same WINEPREFIX
+# (WINE_RUN_TIMEOUT seconds, default 600): a Windows program that finds no
+# display spins rather than ends. The limit is for a program that hangs, far
+# beyond what a loaded machine takes: a test under Wine takes 5 to 40 s on
+# this machine idle, and several times that with every core busy. "wineserver -k" with the same WINEPREFIX
 # ends what is left.
 set -eu
 
@@ -34,9 +36,9 @@ if [ ! -e "$WINEPREFIX/.made" ]; then
     (
         flock 9
         if [ ! -e "$WINEPREFIX/.made" ]; then
-            timeout 120 "$wine" wineboot --init >"$root/wineboot.log" 2>&1 \
+            timeout 600 "$wine" wineboot --init >"$root/wineboot.log" 2>&1 \
                 || { echo "wine-run: making the prefix failed; see $root/wineboot.log" >&2; exit 1; }
-            timeout 60 "$wineserver" --wait
+            timeout 300 "$wineserver" --wait
             touch "$WINEPREFIX/.made"
         fi
     ) 9>"$root/prefix.lock"
@@ -52,4 +54,4 @@ fi
 # where the account may raise a priority.
 nice -n -10 "$wineserver" -p30 2>/dev/null || [ $? -eq 2 ] || "$wineserver" -p30 2>/dev/null || [ $? -eq 2 ]
 
-exec timeout --kill-after=5 "${WINE_RUN_TIMEOUT:-120}" "$wine" "$@"
+exec timeout --kill-after=5 "${WINE_RUN_TIMEOUT:-600}" "$wine" "$@"

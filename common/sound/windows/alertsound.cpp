@@ -38,6 +38,17 @@ AlertSound loadWaveFile(const std::wstring &path)
     return sound;
 }
 
+std::chrono::microseconds soundLength(const AlertSound &sound)
+{
+    if (sound.kind != AlertSound::Kind::Sound || sound.format.size() < sizeof(WAVEFORMATEX))
+        return {};
+    const auto *format = reinterpret_cast<const WAVEFORMATEX *>(sound.format.data());
+    if (format->nAvgBytesPerSec == 0)
+        return {};
+    return std::chrono::microseconds(std::int64_t(sound.samples.size()) * 1'000'000
+                                     / format->nAvgBytesPerSec);
+}
+
 AlertSound loadDefaultBeep()
 {
     wchar_t path[MAX_PATH];

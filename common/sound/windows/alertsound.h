@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct AlertSound {
     std::vector<char> format; // WAVEFORMATEX and its extra bytes
     std::vector<char> samples;
 };
+
+// How long the sound plays; zero for no sound.
+std::chrono::microseconds soundLength(const AlertSound &sound);
 
 // From the current sound scheme (HKCU\AppEvents\Schemes\Apps\.Default\.Default\.Current).
 AlertSound loadDefaultBeep();
