@@ -369,13 +369,8 @@ def linux_screenshot(session, program, title, path):
     linux = subprocess.Popen([str(program)], env=session.env, stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        def window():
-            for line in session.x("wmctrl", "-l").splitlines():
-                fields = line.split(None, 3)
-                if len(fields) == 4 and fields[3] == title:
-                    return fields[0]
-            return None
-        found = wait_until(window, 30, f"Linux {title}'s window")
+        found = wait_until(lambda: session.windows(title=title), 30,
+                           f"Linux {title}'s window")[0][0]
 
         def take():
             subprocess.run(["import", "-window", found, str(path)], env=session.env, check=True,

@@ -149,12 +149,8 @@ class Installation:
         """The windows of that title; with pages, also those that add a
         page's name to it ("Setup: License Agreement"), as the installer's
         own window does."""
-        windows = []
-        for line in self.desktop.session.x("wmctrl", "-l").splitlines():
-            fields = line.split(None, 3)
-            if len(fields) == 4 and (fields[3] == title or pages and fields[3].startswith(title + ":")):
-                windows.append(fields[0])
-        return windows
+        return [window for window, name in self.desktop.session.windows()
+                if name == title or pages and name.startswith(title + ":")]
 
     def window(self, title, what, process=None, besides=(), pages=False):
         """The window of that title, once it shows; process, if given, must

@@ -16,6 +16,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -69,12 +70,7 @@ class Desktop:
         self.session = session
 
     def windows_titled(self, title):
-        ids = []
-        for line in self.session.x("wmctrl", "-l").splitlines():
-            fields = line.split(None, 3)
-            if len(fields) == 4 and fields[3] == title:
-                ids.append(fields[0])
-        return ids
+        return [window for window, _ in self.session.windows(title=title)]
 
     def client_geometry(self, window):
         info = self.session.x("xwininfo", "-id", window)
@@ -186,7 +182,15 @@ class WindowsProgram:
             status = self.process.wait(timeout=30)
         except subprocess.TimeoutExpired:
             raise Failure(f"{self.title} did not end after {what}")
-        expect(status == 0, f"{self.title} ended with status {status} after {what}")
+        if status == -signal.SIGKILL:
+            # Once a process's last thread has ended, the Wine server gives its
+            # Unix process about half a second to leave, then kills it: one
+            # that a loaded machine keeps from running that long loses its
+            # status, not its ending, which the window closing after the
+            # expected messages has shown.
+            print(f"{self.title}: ended, and killed by the Wine server as it left: its status is lost")
+        else:
+            expect(status == 0, f"{self.title} ended with status {status} after {what}")
         own = [line for line in self.stderr().splitlines() if line and not WINE_NOISE.match(line)]
         expect(not own, f"{self.title} printed on stderr:\n" + "\n".join(own))
 
