@@ -50,6 +50,7 @@ def wait_until(condition, timeout, what):
 
 def read_line_from(fd, timeout, what):
     """Reads one line a service writes back to a pipe once it is ready."""
+    timeout *= PATIENCE
     data = b""
     deadline = time.monotonic() + timeout
     while not data.endswith(b"\n"):
@@ -140,7 +141,9 @@ def start_bus(name, socket, env, log_dir):
         os.close(write_end)
         write_end = None
         try:
-            return bus, read_line_from(read_end, 10, f"the bus {name}")
+            # Xvfb and the buses start in well under a second on an idle machine;
+            # on two cores loaded twice over Xvfb once took more than 10 s.
+            return bus, read_line_from(read_end, 30, f"the bus {name}")
         except BaseException:
             bus.stop()
             raise

@@ -170,7 +170,7 @@ class Session:
         # Started here rather than D-Bus activated, so that its process id is ours.
         self.start_service("at-spi-bus-launcher", [self.launcher, "--launch-immediately"])
         address = self.env["DBUS_SESSION_BUS_ADDRESS"]
-        wait_until(lambda: name_owner_pid(address, "org.a11y.Bus"), 10,
+        wait_until(lambda: name_owner_pid(address, "org.a11y.Bus"), 30,
                    "org.a11y.Bus on the session bus")
         self.accessibility_bus = dbus_call(address, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
                                            "GetAddress", reply="(s)")[0]
@@ -263,7 +263,7 @@ class X11Session(Session):
                                         "-screen", "0", f"{self.width}x{self.height}x24"],
                                pass_fds=(write_end,))
             os.close(write_end)
-            self.env["DISPLAY"] = ":" + read_line_from(read_end, 10, "Xvfb's display")
+            self.env["DISPLAY"] = ":" + read_line_from(read_end, 30, "Xvfb's display")
         finally:
             os.close(read_end)
 
@@ -281,7 +281,7 @@ class X11Session(Session):
         self.start_service("openbox", ["openbox", "--sm-disable", "--config-file", str(config)])
         wait_until(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
                    10, "openbox to manage the screen")
-        wait_until(lambda: self.work_area() == (self.margin_left, self.margin_top), 10,
+        wait_until(lambda: self.work_area() == (self.margin_left, self.margin_top), 30,
                    "openbox's work area")
         self.x("xdotool", "mousemove", str(self.width // 2), str(self.height // 2))
 
@@ -390,7 +390,7 @@ class WaylandSession(Session):
             argv += ["--debug", "--use-pixman", "--width=1024", "--height=768"]
         self.compositor = self.start_service("weston", argv)
         socket = self.runtime / self.socket
-        wait_until(lambda: socket.is_socket() or not self.compositor.running(), 10,
+        wait_until(lambda: socket.is_socket() or not self.compositor.running(), 30,
                    f"weston's socket {socket}")
         if not self.compositor.running():
             raise RuntimeError("weston ended at start:\n" + self.compositor.log.read_text())

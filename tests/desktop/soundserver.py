@@ -50,7 +50,7 @@ class Recording:
         # to two seconds, so a new recording of its monitor would lose its
         # first second or two.
         try:
-            wait_until(lambda: self._flowing() or self.process.poll() is not None, 10,
+            wait_until(lambda: self._flowing() or self.process.poll() is not None, 30,
                        f"samples from {server.sink}.monitor on {server.name}")
         except BaseException:
             self.stop()
@@ -129,7 +129,7 @@ class SoundServer:
         self.services = []
         try:
             self.start_processes()
-            wait_until(self.answers, 10, f"{self.name} to answer on {self.socket}")
+            wait_until(self.answers, 30, f"{self.name} to answer on {self.socket}")
             self.ready()
         except BaseException:
             self.session.keep = True
@@ -218,7 +218,7 @@ class PipeWire(SoundServer):
         if self.bus is None or not self.bus.running():
             self.start_bus()
         self.start_service("pipewire", [self.pipewire])
-        wait_until(lambda: _accepts(self.core_socket), 10, f"PipeWire's socket {self.core_socket}")
+        wait_until(lambda: _accepts(self.core_socket), 30, f"PipeWire's socket {self.core_socket}")
         self.start_service("wireplumber", [self.wireplumber])
         self.start_service("pipewire-pulse", [self.pipewire_pulse])
 
@@ -233,7 +233,7 @@ class PipeWire(SoundServer):
         def default_sink():
             _run(["pactl", "set-default-sink", self.sink], self.client_env)
             return _run(["pactl", "get-default-sink"], self.client_env).stdout.strip() == self.sink
-        wait_until(default_sink, 10, f"{self.sink} as PipeWire's default sink")
+        wait_until(default_sink, 30, f"{self.sink} as PipeWire's default sink")
 
     def pids(self):
         # The bus serves WirePlumber alone: its work is the server's, and it

@@ -145,6 +145,9 @@ class Command(unittest.TestCase):
                 try:
                     wait_until(lambda: self.found.exists() or launcher.poll() is not None, 30,
                                "the command to start in its session")
+                    if launcher.poll() is not None:
+                        self.fail("the launcher ended before its command started:\n"
+                                  + launcher.communicate(timeout=30)[0])
                     if to_group:
                         os.killpg(launcher.pid, sig)
                     else:
