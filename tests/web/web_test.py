@@ -30,6 +30,7 @@ sys.path.insert(0, str(HERE.parent / "desktop"))
 sys.path.insert(0, str(HERE.parent.parent / "web"))
 
 import serve  # noqa: E402
+from pictures import block_colours, read_ppm  # noqa: E402
 from browser import Browser, settle  # noqa: E402
 from services import MissingPackage, wait_until  # noqa: E402
 from session import X11Session  # noqa: E402
@@ -343,28 +344,6 @@ TOLERANCE = 40  # per channel, of a block's mean
 AT_LEAST = 0.90  # of the blocks
 
 
-def read_ppm(path):
-    data = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], check=True,
-                          capture_output=True, timeout=20).stdout
-    parts = data.split(maxsplit=4)
-    return int(parts[1]), int(parts[2]), parts[4]
-
-
-def block_colours(image):
-    width, height, pixels = image
-    means = {}
-    for by in range(0, height - BLOCK + 1, BLOCK):
-        for bx in range(0, width - BLOCK + 1, BLOCK):
-            sums = [0, 0, 0]
-            for y in range(by, by + BLOCK):
-                row = (y * width + bx) * 3
-                for x in range(BLOCK):
-                    for c in range(3):
-                        sums[c] += pixels[row + x * 3 + c]
-            means[(bx, by)] = tuple(s // (BLOCK * BLOCK) for s in sums)
-    return means
-
-
 def linux_screenshot(session, program, title, path):
     linux = subprocess.Popen([str(program)], env=session.env, stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -425,7 +404,7 @@ def windows_as_on_linux(args, session, browser, server, work):
         web = settle(take)
         expect(web[:2] == linux[:2] == INNER[title],
                f"{title}: the web window is {web[:2]}, the Linux one {linux[:2]}, the layout {INNER[title]}")
-        wblocks, lblocks = block_colours(web), block_colours(linux)
+        wblocks, lblocks = block_colours(web, BLOCK), block_colours(linux, BLOCK)
         differing = [place for place in wblocks
                      if max(abs(a - b) for a, b in zip(wblocks[place], lblocks[place])) > TOLERANCE]
         share = 1 - len(differing) / len(wblocks)

@@ -26,6 +26,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "desktop"))
 
+from pictures import block_colours, read_ppm  # noqa: E402
 from services import stop_process  # noqa: E402
 from session import MissingPackage, X11Session, need_program, wait_until  # noqa: E402
 
@@ -318,30 +319,6 @@ def play_ending(args, session, prefix, case):
 
 
 # --- screenshots -------------------------------------------------------------
-
-def read_ppm(path):
-    """An image as (width, height, bytes of RGB), through imagemagick."""
-    data = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], check=True,
-                          capture_output=True, timeout=20).stdout
-    parts = data.split(maxsplit=4)
-    expect(parts[0] == b"P6", f"{path} did not convert to a PPM")
-    return int(parts[1]), int(parts[2]), parts[4]
-
-
-def block_colours(image, block):
-    width, height, pixels = image
-    means = {}
-    for by in range(0, height - block + 1, block):
-        for bx in range(0, width - block + 1, block):
-            sums = [0, 0, 0]
-            for y in range(by, by + block):
-                row = (y * width + bx) * 3
-                for x in range(block):
-                    for c in range(3):
-                        sums[c] += pixels[row + x * 3 + c]
-            means[(bx, by)] = tuple(s // (block * block) for s in sums)
-    return means
-
 
 # Text is drawn by another renderer in other faces on Windows, so pictures are
 # held to each other by the mean colour of 8 x 8 blocks; a control in another
